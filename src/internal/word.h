@@ -1,0 +1,121 @@
+// Word-arithmetic vocabulary shared by every kernel of the library.
+//
+// Everything here is `static inline`: the exported scalar routines are thin
+// wrappers over these, and the polynomial inner loops call them directly so
+// that no per-coefficient call is made.  The hardware 128/64 division is
+// written as `divq` because `unsigned __int128` division compiles to a
+// library call (__udivti3).
+#ifndef ZPOLY64_INTERNAL_WORD_H
+#define ZPOLY64_INTERNAL_WORD_H
+
+#include <stdint.h>
+
+namespace zp {
+
+typedef uint64_t u64;
+typedef int64_t i64;
+typedef unsigned __int128 u128;
+
+// ---- residues modulo p < 2^63, held in signed words -------------------
+
+// a + b - p lies in [-p, p - 2] for residues, so its sign says whether p
+// must be added back.  Arithmetic right shift of a negative value is
+// implementation-defined in C++17; GCC and Clang define it as sign-filling.
+static inline i64 add_mod(i64 a, i64 b, i64 p) {
+  i64 s = (a - p) + b;
+  return s + ((s >> 63) & p);
+}
+
+static inline i64 sub_mod(i64 a, i64 b, i64 p) {
+  i64 s = a - b;
+  return s + ((s >> 63) & p);
+}
+
+static inline i64 neg_mod(i64 a, i64 p) { return a == 0 ? 0 : p - a; }
+
+// ---- 64x64 -> 128 product and 128/64 division -----------------------------
+
+static inline void mul_wide(u64 a, u64 b, u64 *hi, u64 *lo) {
+  u128 t = (u128)a * b;
+  *hi = (u64)(t >> 64);
+  *lo = (u64)t;
+}
+
+// Quotient of (hi:lo) / d with the remainder in *rem.  Requires hi < d
+// (otherwise the CPU raises #DE, delivered as SIGFPE).
+static inline u64 div_2by1(u64 hi, u64 lo, u64 d, u64 *rem) {
+  u64 q, r;
+  __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(lo), "1"(hi), "rm"(d) : "cc");
+  *rem = r;
+  return q;
+}
+
+// (hi:lo) mod d for hi < d.
+static inline u64 mod_2by1(u64 hi, u64 lo, u64 d) {
+  u64 r;
+  div_2by1(hi, lo, d, &r);
+  return r;
+}
+
+// (hi:lo) mod d for any hi: the high word is reduced first on a branch that
+// callers inside their contracts never take.
+static inline u64 mod_2by1_any(u64 hi, u64 lo, u64 d) {
+  if (__builtin_expect(hi >= d, 0)) hi %= d;
+  return mod_2by1(hi, lo, d);
+}
+
+// (a * b) mod m, one hardware division.
+static inline u64 mulmod_word(u64 a, u64 b, u64 m) {
+  u64 hi, lo;
+  mul_wide(a, b, &hi, &lo);
+  return mod_2by1_any(hi, lo, m);
+}
+
+// ---- Moller-Granlund 2/1 step with a pre-inverted divisor ------------------
+//
+// dn is normalised (top bit set), inv = floor((2^128 - 1) / dn) - 2^64, and
+// u1 < dn.  Gives q = floor((u1:u0) / dn) and r = (u1:u0) mod dn with two
+// multiplications and two conditional corrections.
+
+static inline u64 divrem_2by1_preinv(u64 u1, u64 u0, u64 dn, u64 inv,
+                                     u64 *rem) {
+  u128 qq = (u128)inv * u1 + ((((u128)(u1 + 1)) << 64) | u0);
+  u64 q1 = (u64)(qq >> 64), q0 = (u64)qq;
+  u64 r = u0 - q1 * dn;
+  if (r > q0) {  // estimate one too large
+    q1--;
+    r += dn;
+  }
+  if (__builtin_expect(r >= dn, 0)) {  // estimate one too small (rare)
+    q1++;
+    r -= dn;
+  }
+  *rem = r;
+  return q1;
+}
+
+// Remainder only: the quotient corrections are dropped, the remainder ones
+// stay.  Written with masks so that the hot loops compile without branches.
+static inline u64 rem_2by1_preinv(u64 u1, u64 u0, u64 dn, u64 inv) {
+  u128 qq = (u128)inv * u1 + ((((u128)(u1 + 1)) << 64) | u0);
+  u64 q1 = (u64)(qq >> 64), q0 = (u64)qq;
+  u64 r = u0 - q1 * dn;
+  r += dn & (0 - (u64)(r > q0));
+  r -= dn & (0 - (u64)(r >= dn));
+  return r;
+}
+
+// (a * b) mod d with the one-word record fields; b < d is the factor that is
+// shifted (b << shift < dn), a may be any word.
+static inline u64 mulrec_word(u64 a, u64 b, u64 shift, u64 inv, u64 dn) {
+  u64 hi, lo;
+  mul_wide(a, b << shift, &hi, &lo);
+  return rem_2by1_preinv(hi, lo, dn, inv) >> shift;
+}
+
+// Leading zero bits of a non-zero word.
+static inline unsigned clz64(u64 x) { return (unsigned)__builtin_clzll(x); }
+
+}  // namespace zp
+
+#endif
