@@ -58,9 +58,11 @@ static inline u64 mod_2by1(u64 hi, u64 lo, u64 d) {
 }
 
 // (hi:lo) mod d for any hi: the high word is reduced first on a branch that
-// callers inside their contracts never take.
+// callers inside their contracts never take.  That reduction is a divq of
+// (0:hi) too, not `hi % d`: d = 0 then faults like a hardware division by
+// zero instead of being undefined behaviour.
 static inline u64 mod_2by1_any(u64 hi, u64 lo, u64 d) {
-  if (__builtin_expect(hi >= d, 0)) hi %= d;
+  if (__builtin_expect(hi >= d, 0)) hi = mod_2by1(0, hi, d);
   return mod_2by1(hi, lo, d);
 }
 
