@@ -61,6 +61,13 @@ struct Mulrec64 {
     return mulrec64(a, b, R);
   }
 };
+// The cost of any exported call with nothing behind it: the floor under the
+// three exported products.
+struct CallFloor {
+  uint64_t operator()(uint64_t a, uint64_t b) const {
+    return (uint64_t)(int64_t)min32s((int)a, (int)b);
+  }
+};
 struct MulmodWordInline {
   uint64_t operator()(uint64_t a, uint64_t b) const {
     return zp::mulmod_word(a, b, (uint64_t)P);
@@ -134,6 +141,7 @@ void register_all() {
   ZP_PAIR("mul64s", Mul64s);
   ZP_PAIR("mulmod64", Mulmod64);
   ZP_PAIR("mulrec64", Mulrec64);
+  ZP_PAIR("min32s (call floor)", CallFloor);
   ZP_PAIR("mulmod_word (inline)", MulmodWordInline);
   ZP_PAIR("mulrec_word (inline)", MulrecWordInline);
 #ifdef ZP_HAVE_FLINT
@@ -167,13 +175,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     const char *names[] = {"mul64s",
                            "mulmod64",
                            "mulrec64",
+                           "min32s (call floor)",
                            "mulmod_word (inline)",
                            "mulrec_word (inline)",
                            "flint n_mulmod2_preinv"};
     for (const char *n : names) {
-      if (!has("throughput/", n)) continue;
-      std::printf("%-30s %12.2f %12.2f\n", n, get("throughput/", n),
-                  get("latency/", n));
+      if (!has("throughput/", n) && !has("latency/", n)) continue;
+      std::printf("%-30s %12s %12s\n", n, cell("throughput/", n).c_str(),
+                  cell("latency/", n).c_str());
     }
     std::printf("\n");
     ratio("mul64s / mulrec64 time (target >= 1.25)", "throughput/", "mul64s",
@@ -202,6 +211,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  private:
   bool has(const char *kind, const char *n) const {
     return ns_.count(std::string(kind) + n) != 0;
+  }
+  std::string cell(const char *kind, const char *n) const {
+    if (!has(kind, n)) return "-";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", get(kind, n));
+    return buf;
   }
   double get(const char *kind, const char *n) const {
     return ns_.at(std::string(kind) + n);
