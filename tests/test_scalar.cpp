@@ -2,6 +2,7 @@
 // plain unsigned __int128 reference on random residues at small and large p.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdint.h>
 
 #include <numeric>
@@ -77,6 +78,17 @@ TEST(Scalar, NamedCases) {
       {"max: extremes", max2, INT_MIN, INT_MAX, 0, INT_MAX},
   };
   for (const Case &c : cases) EXPECT_EQ(c.f(c.a, c.b, c.p), c.want) << c.name;
+}
+
+// A zero modulus faults like a hardware division by zero (SIGFPE), also on
+// the branch that first reduces a high word at or above the modulus.  The
+// sanitizer runtimes catch SIGFPE, so the child restores the default first.
+volatile uint64_t sink;
+TEST(ScalarDeathTest, ZeroModulusRaisesSigfpe) {
+  EXPECT_EXIT((signal(SIGFPE, SIG_DFL), sink = (uint64_t)mul64s(3, 5, 0)),
+              testing::KilledBySignal(SIGFPE), "");
+  EXPECT_EXIT((signal(SIGFPE, SIG_DFL), sink = mulmod64(~0ull, ~0ull, 0)),
+              testing::KilledBySignal(SIGFPE), "");
 }
 
 // ---- reference -------------------------------------------------------------
