@@ -56,6 +56,21 @@ static inline Acc dot_rev(const i64 *X, const i64 *Y, i64 n, u64 p) {
   return s;
 }
 
+// The remainder of the Moller-Granlund 2/1 step (u1 < dn, dn normalised),
+// written on plain words so that the compiler keeps everything in
+// registers and uses conditional moves for the two corrections; the same
+// value as rem_2by1_preinv.
+static inline u64 rem_2by1_preinv_reg(u64 u1, u64 u0, u64 dn, u64 inv) {
+  u64 ph, pl;
+  mul_wide(inv, u1, &ph, &pl);
+  u64 q0 = pl + u0;
+  u64 q1 = ph + u1 + 1 + (u64)(q0 < pl);
+  u64 r = u0 - q1 * dn;
+  r = r > q0 ? r + dn : r;
+  r = r >= dn ? r - dn : r;
+  return r;
+}
+
 }  // namespace zp
 
 #endif
