@@ -17,14 +17,18 @@ struct Acc {
 };
 
 static inline void acc_mac(Acc &s, u64 a, u64 b) {
-  u128 t = (u128)a * b + s.lo;
-  s.lo = (u64)t;
-  s.hi += (u64)(t >> 64);
+  u64 h, l;
+  mul_wide(a, b, &h, &l);
+  s.lo += l;
+  s.hi += h + (u64)(s.lo < l);
 }
 
-// H <- H - p when H >= p, as a mask so that the loops stay branch-free.
+// H <- H - p when H >= p, written as a select so that it compiles to a
+// conditional move (one cycle on the accumulator's dependency chain after
+// the comparison) rather than a branch.
 static inline u64 csub_word(u64 h, u64 p) {
-  return h - (p & (0 - (u64)(h >= p)));
+  u64 t = h - p;
+  return h >= p ? t : h;
 }
 
 static inline void acc_csub(Acc &s, u64 p) { s.hi = csub_word(s.hi, p); }
