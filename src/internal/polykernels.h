@@ -75,6 +75,34 @@ static inline u64 rem_2by1_preinv_reg(u64 u1, u64 u0, u64 dn, u64 inv) {
   return r;
 }
 
+// f * b mod p with the one-word record, as mulrec_word computes it (b < p is
+// the factor shifted into the normalised range, f any word), on the
+// register-only 2/1 remainder.
+static inline u64 mulrec_reg(u64 f, u64 b, u64 shift, u64 inv, u64 dn) {
+  u64 hi, lo;
+  mul_wide(f, b << shift, &hi, &lo);
+  return rem_2by1_preinv_reg(hi, lo, dn, inv) >> shift;
+}
+
+// Multiplication by a fixed residue u < p with a precomputed quotient word
+// u' = floor(u * 2^64 / p): for any word v, v * u - floor(v * u' / 2^64) * p
+// lies in [0, 2p), so one conditional subtraction gives v * u mod p.
+struct FixedMul {
+  u64 u, uq, p;
+};
+
+static inline FixedMul fixed_mul_init(u64 u, u64 p) {
+  u64 r;
+  return FixedMul{u, div_2by1(u, 0, p, &r), p};  // u < p: the quotient fits
+}
+
+static inline u64 fixed_mul(u64 v, const FixedMul &m) {
+  u64 qh, ql;
+  mul_wide(v, m.uq, &qh, &ql);
+  u64 r = v * m.u - qh * m.p;
+  return csub_word(r, m.p);
+}
+
 }  // namespace zp
 
 #endif

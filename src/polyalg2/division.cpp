@@ -24,6 +24,9 @@ namespace {
 
 int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
   u64 u = (u64)modinv64s(B[dB], (i64)p);
+  // The quotient scaling by u reuses one precomputed quotient word, so each
+  // coefficient of A costs exactly one hardware division (that of its sum).
+  const FixedMul mu = fixed_mul_init(u, p);
   i64 dQ = dA - dB;
   for (i64 i = dA; i >= 0; i--) {
     i64 lo = i - dQ > 0 ? i - dQ : 0;
@@ -36,7 +39,7 @@ int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
       S = acc_reduce(s, p);
     }
     u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
-    if (i >= dB && u != 1) v = mulmod_word(v, u, p);
+    if (i >= dB && u != 1) v = fixed_mul(v, mu);
     A[i] = (i64)v;
   }
   i64 r = dB - 1;

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
@@ -51,14 +52,14 @@ int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0, int dA,
   i64 w = widen(A, dA, dB);
   const u64 sh = R.shift, inv = R.inv, dn = R.d0;
   const u64 f1 = (u64)q1, f0 = (u64)q0;
-  A[0] = sub_mod(A[0], (i64)mulrec_word(f0, (u64)B[0], sh, inv, dn), p);
+  A[0] = sub_mod(A[0], (i64)mulrec_reg(f0, (u64)B[0], sh, inv, dn), p);
   for (i64 k = 1; k <= dB; k++) {
-    i64 s = add_mod((i64)mulrec_word(f1, (u64)B[k - 1], sh, inv, dn),
-                    (i64)mulrec_word(f0, (u64)B[k], sh, inv, dn), p);
+    i64 s = add_mod((i64)mulrec_reg(f1, (u64)B[k - 1], sh, inv, dn),
+                    (i64)mulrec_reg(f0, (u64)B[k], sh, inv, dn), p);
     A[k] = sub_mod(A[k], s, p);
   }
   A[dB + 1] =
-      sub_mod(A[dB + 1], (i64)mulrec_word(f1, (u64)B[dB], sh, inv, dn), p);
+      sub_mod(A[dB + 1], (i64)mulrec_reg(f1, (u64)B[dB], sh, inv, dn), p);
   int d = new_degree(A, w, p);
   if (d == dA) printf("polsubmul failure: dAin=%d dAout=%d\n", dA, d);
   return d;
