@@ -23,7 +23,7 @@ namespace {
 }
 
 int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
-  u64 u = (u64)modinv64s(B[dB], (i64)p);
+  u64 u = (u64)inv_mod(B[dB], (i64)p);
   // The quotient scaling by u reuses one precomputed quotient word, so each
   // coefficient of A costs exactly one hardware division (that of its sum).
   const FixedMul mu = fixed_mul_init(u, p);
@@ -57,7 +57,7 @@ int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
 
 void monic64s(int64_t *A, int dA, int64_t p) {
   if (dA < 0 || A[dA] == 1) return;
-  u64 u = (u64)modinv64s(A[dA], p);
-  for (int i = 0; i < dA; i++) A[i] = (i64)mulmod_word(u, (u64)A[i], (u64)p);
+  const FixedMul mu = fixed_mul_init((u64)inv_mod(A[dA], p), (u64)p);
+  for (int i = 0; i < dA; i++) A[i] = (i64)fixed_mul((u64)A[i], mu);
   A[dA] = 1;
 }
