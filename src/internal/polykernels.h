@@ -7,11 +7,11 @@
 
 namespace zp {
 
-// The exact sum of products is held as (H, L).  Every product of two
-// residues below p < 2^63 is below p^2 < p * 2^63, so its high word (with
-// the carry from L) adds at most (p - 1) / 2 + 1 to H for odd p and at most
-// p / 2 for p = 2: two products between two conditional subtractions keep H
-// below 2p, and one subtraction brings it back below p.
+// The exact sum of products is held as (H, L).  A product of two residues
+// is at most (p - 1)^2 < (p - 1) * 2^63 (p < 2^63), so adding it with the
+// carry out of L raises H by at most (p - 1) / 2 (by at most 1 for p = 2):
+// two products between two conditional subtractions keep H below 2p, and
+// one subtraction brings it back below p.
 struct Acc {
   u64 hi, lo;
 };
@@ -85,8 +85,10 @@ static inline u64 mulrec_reg(u64 f, u64 b, u64 shift, u64 inv, u64 dn) {
 }
 
 // Multiplication by a fixed residue u < p with a precomputed quotient word
-// u' = floor(u * 2^64 / p): for any word v, v * u - floor(v * u' / 2^64) * p
-// lies in [0, 2p), so one conditional subtraction gives v * u mod p.
+// u' = floor(u * 2^64 / p): for any word v the estimate floor(v * u' / 2^64)
+// is the quotient of v * u by p or one less, so v * u - estimate * p lies in
+// [0, 2p) -- below 2^64, hence exact in low-word arithmetic -- and one
+// conditional subtraction gives v * u mod p.
 struct FixedMul {
   u64 u, uq, p;
 };

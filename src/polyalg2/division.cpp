@@ -32,7 +32,9 @@ int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
     i64 lo = i - dQ > 0 ? i - dQ : 0;
     i64 hi = dB - 1 < i ? dB - 1 : i;
     // B[lo..hi] against A[i + dB - lo] downward; every word read is a final
-    // quotient coefficient.  H < 2p on return (the lone last term unchecked).
+    // quotient coefficient.  A lone last term is added unchecked: the pairs
+    // leave H <= (p - 1) + (p - 1) / 2 and it adds at most (p - 1) / 2, so
+    // H < 2p still holds for the final reduction.
     u64 S = 0;
     if (lo <= hi) {
       Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
