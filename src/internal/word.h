@@ -19,16 +19,20 @@ typedef unsigned __int128 u128;
 // ---- residues modulo p < 2^63, held in signed words -------------------
 
 // a + b - p lies in [-p, p - 2] for residues, so its sign says whether p
-// must be added back.  Arithmetic right shift of a negative value is
-// implementation-defined in C++17; GCC and Clang define it as sign-filling.
+// must be added back.  The sums are formed on unsigned words so that operands
+// outside the contract wrap instead of overflowing (undefined behaviour).
+// Implementation-defined, relied on here: u64 -> i64 conversion is modular
+// and >> of a negative i64 fills with the sign (GCC and Clang both do so).
 static inline i64 add_mod(i64 a, i64 b, i64 p) {
-  i64 s = (a - p) + b;
-  return s + ((s >> 63) & p);
+  u64 s = (u64)a - (u64)p + (u64)b;
+  u64 mask = (u64)((i64)s >> 63);
+  return (i64)(s + (mask & (u64)p));
 }
 
 static inline i64 sub_mod(i64 a, i64 b, i64 p) {
-  i64 s = a - b;
-  return s + ((s >> 63) & p);
+  u64 s = (u64)a - (u64)b;
+  u64 mask = (u64)((i64)s >> 63);
+  return (i64)(s + (mask & (u64)p));
 }
 
 static inline i64 neg_mod(i64 a, i64 p) { return a == 0 ? 0 : p - a; }
