@@ -2,7 +2,8 @@
 // in the same run: root finding, Berlekamp-Massey, the product of linear
 // factors, and the Vandermonde solver (against one polmul64s of degree n,
 // and per n^2).  A summary table with the ratios ours / baseline is printed
-// at the end, from the medians when --benchmark_repetitions is given.
+// at the end (processor time per call, from the medians when
+// --benchmark_repetitions is given).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -191,7 +192,8 @@ void lambda_flint(benchmark::State &state) {
 // (the median when repetitions are asked for) kept for the summary.
 class Summary : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> ns;  // "family/n" -> ns per iteration
+  explicit Summary(OutputOptions o) : ConsoleReporter(o) {}
+  std::map<std::string, double> ns;  // "family/n" -> CPU ns per iteration
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &r : runs) {
@@ -200,7 +202,9 @@ class Summary : public benchmark::ConsoleReporter {
       const bool aggregate = r.run_type == Run::RT_Aggregate;
       if (aggregate ? r.aggregate_name != "median" : medians_.count(name))
         continue;
-      ns[name] = r.real_accumulated_time / (double)r.iterations * 1e9;
+      // Processor time: other work on a shared machine inflates the wall
+      // clock of whichever side it happens to meet.
+      ns[name] = r.cpu_accumulated_time / (double)r.iterations * 1e9;
       if (aggregate) medians_.insert(name);
     }
   }
@@ -248,25 +252,38 @@ void print_summary(const Summary &s) {
 int main(int argc, char **argv) {
   const std::vector<int64_t> roots_d = {16, 64, 256, 1024};
   const std::vector<int64_t> sizes = {16, 32, 64, 128, 256, 512, 1024};
-  auto reg = [](const char *name, void (*fn)(benchmark::State &),
-                const std::vector<int64_t> &args) {
-    auto *b = benchmark::RegisterBenchmark(name, fn);
-    for (int64_t a : args) b->Arg(a);
-    b->Unit(benchmark::kMicrosecond);
+  // Ours and the baseline alternate size by size, so that drifting machine
+  // load hits both alike.
+  auto reg = [](const char *name, void (*fn)(benchmark::State &), int64_t n) {
+    benchmark::RegisterBenchmark(name, fn)->Arg(n)->Unit(
+        benchmark::kMicrosecond);
   };
-  reg("roots_ours", roots_ours, roots_d);
-  reg("bm_ours", bm_ours, sizes);
-  reg("lambda_ours", lambda_ours, sizes);
-  reg("vsolve_ours", vsolve_ours, sizes);
-  reg("polmul_ours", polmul_ours, sizes);
+  for (int64_t d : roots_d) {
+    reg("roots_ours", roots_ours, d);
 #ifdef ZP_HAVE_FLINT
-  reg("roots_flint", roots_flint, roots_d);
-  reg("bm_flint", bm_flint, sizes);
-  reg("lambda_flint", lambda_flint, sizes);
+    reg("roots_flint", roots_flint, d);
 #endif
+  }
+  for (int64_t t : sizes) {
+    reg("bm_ours", bm_ours, t);
+#ifdef ZP_HAVE_FLINT
+    reg("bm_flint", bm_flint, t);
+#endif
+  }
+  for (int64_t n : sizes) {
+    reg("lambda_ours", lambda_ours, n);
+#ifdef ZP_HAVE_FLINT
+    reg("lambda_flint", lambda_flint, n);
+#endif
+  }
+  for (int64_t n : sizes) {
+    reg("vsolve_ours", vsolve_ours, n);
+    reg("polmul_ours", polmul_ours, n);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Summary summary;
+  Summary summary(isatty(1) ? benchmark::ConsoleReporter::OO_ColorTabular
+                            : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&summary);
   print_summary(summary);
   benchmark::Shutdown();

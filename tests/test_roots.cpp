@@ -279,8 +279,8 @@ TEST(Roots, SplitStopsWhenTheGeneratorCannotVary) {
     EXPECT_EQ(V, V64(8, -7));
   }
 
-  // An even mult drives seed to 0 after a few draws: the split may get part
-  // of the way, then stops with one line; what it wrote are true roots.
+  // An even mult drives seed to 0 after a few draws: the split may get some
+  // way, then stops with one line; what it wrote are true roots.
   Rng rng(0xe7e);
   for (int k = 1; k < 40; k++) {
     SCOPED_TRACE(testing::Message() << "mult = odd * 2^" << k);
@@ -316,18 +316,24 @@ TEST(Roots, SplitGivesUpOnARootlessQuadratic) {
 }
 
 TEST(Roots, DirectSplitOfAValidProduct) {
+  // A, V and W at exactly dA + 1, dA and 3dA - 1 words.
   Rng rng(0x5b1);
-  for (int n : {1, 2, 5, 17}) {
-    V64 V0 = distinct_residues(rng, n, P63, 1);
-    V64 A = ref_from_roots(V0, P63), V(n), W(3 * n - 1);
-    seed = 99;
-    mult = 3;
-    std::string out = captured_stdout(
-        [&] { polsplit64s(A.data(), n, V.data(), W.data(), P63); });
-    EXPECT_EQ(out, "");
-    std::sort(V.begin(), V.end());
-    std::sort(V0.begin(), V0.end());
-    EXPECT_EQ(V, V0);
+  for (bool before : {false, true}) {
+    for (int n : {1, 2, 5, 17}) {
+      SCOPED_TRACE(testing::Message() << "n=" << n << " before=" << before);
+      V64 V0 = distinct_residues(rng, n, P63, 1), f = ref_from_roots(V0, P63);
+      Guarded A(n + 1, before), V(n, before), W(3 * n - 1, before);
+      for (int i = 0; i <= n; i++) A[i] = f[i];
+      seed = 99;
+      mult = 3;
+      std::string out = captured_stdout(
+          [&] { polsplit64s(A.data(), n, V.data(), W.data(), P63); });
+      EXPECT_EQ(out, "");
+      V64 got(V.data(), V.data() + n);
+      std::sort(got.begin(), got.end());
+      std::sort(V0.begin(), V0.end());
+      EXPECT_EQ(got, V0);
+    }
   }
 }
 
