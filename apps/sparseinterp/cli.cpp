@@ -124,6 +124,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
                           "' and '" + a + "'");
       }
     }
+    if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
     if (spec.empty()) spec = kDefaultBlackBox;
     std::unique_ptr<BlackBox> box = make_blackbox(spec);
     if ((int)opt.primes.size() > opt.nprimes)
