@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <sstream>
 
 #include "error.h"
@@ -19,11 +19,17 @@ namespace si {
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+}  // namespace
+
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
 }
+
+namespace {
+
+double now() { return cpu_seconds(); }
 
 std::vector<PrimeFactor> checked_factors(int64_t p) {
   if (p < 3 || !is_prime(p))

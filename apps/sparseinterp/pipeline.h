@@ -62,6 +62,10 @@ class Random {
   uint64_t s_;
 };
 
+// Processor time of the calling thread, in seconds: the clock of every step
+// time (the run is single-threaded, and other processes do not inflate it).
+double cpu_seconds();
+
 // ---- the steps, usable one by one (the benchmark times them) -------------
 
 // Probes on demand: S[0 .. size) of the stream's values.
