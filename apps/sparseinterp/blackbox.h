@@ -68,7 +68,8 @@ enum class DetFamily { kToeplitz, kCirculant, kGeneric, kVandermonde };
 std::unique_ptr<BlackBox> make_det_box(DetFamily family, int N);
 
 // A polynomial given by its terms.
-std::unique_ptr<BlackBox> make_terms_box(const Poly &f, const std::string &what);
+std::unique_ptr<BlackBox> make_terms_box(const Poly &f,
+                                         const std::string &what);
 // Reads a terms file: one "coefficient exponent..." line per term, every
 // line with the same number of exponents; blank lines and lines starting
 // with '#' are skipped; variables are named x1 ... xn.

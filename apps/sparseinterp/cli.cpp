@@ -18,11 +18,14 @@ const char kUsage[] =
     "(Ben-Or/Tiwari with a Kronecker substitution modulo a prime).\n"
     "\n"
     "black boxes (default det:toeplitz:6):\n"
-    "  expr:\"...\"          polynomial expression: names, integers, + - * ^ ( )\n"
-    "  det:FAMILY:N        determinant of an N x N symbolic matrix, FAMILY one\n"
+    "  expr:\"...\"          polynomial expression: names, integers, + - * ^ ( "
+    ")\n"
+    "  det:FAMILY:N        determinant of an N x N symbolic matrix, FAMILY "
+    "one\n"
     "                      of toeplitz (symmetric), circulant, generic,\n"
     "                      vandermonde\n"
-    "  terms:FILE          lines \"coefficient exponent...\", variables x1..xn\n"
+    "  terms:FILE          lines \"coefficient exponent...\", variables "
+    "x1..xn\n"
     "options:\n"
     "  --degree D[,D2...]  maximum exponent of every (or of each) variable,\n"
     "                      instead of the black box's own bounds\n"
@@ -30,7 +33,8 @@ const char kUsage[] =
     "                      prime factors >= 2^20, recovers the support\n"
     "                      (default 4179340454199820289 = 29*2^57 + 1)\n"
     "  --primes K          coefficients modulo K primes, joined by Chinese\n"
-    "                      remaindering, for coefficients beyond p/2 (default 1)\n"
+    "                      remaindering, for coefficients beyond p/2 (default "
+    "1)\n"
     "  --verify K          check at K random points against the black box,\n"
     "                      modulo a prime not used otherwise (default 2)\n"
     "  --seed S            seed of the shift and the random points\n"
@@ -120,8 +124,8 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
       } else if (spec.empty()) {
         spec = a;
       } else {
-        throw input_error("one black box expected, found '" + spec +
-                          "' and '" + a + "'");
+        throw input_error("one black box expected, found '" + spec + "' and '" +
+                          a + "'");
       }
     }
     if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder

@@ -21,10 +21,18 @@ class DetEvaluator : public Evaluator {
       for (int j = 0; j < N; j++) {
         int64_t v = 0;
         switch (f_) {
-          case DetFamily::kToeplitz: v = x[i > j ? i - j : j - i]; break;
-          case DetFamily::kCirculant: v = x[((j - i) % N + N) % N]; break;
-          case DetFamily::kGeneric: v = x[i * N + j]; break;
-          case DetFamily::kVandermonde: v = P.pow(x[i], (uint64_t)j); break;
+          case DetFamily::kToeplitz:
+            v = x[i > j ? i - j : j - i];
+            break;
+          case DetFamily::kCirculant:
+            v = x[((j - i) % N + N) % N];
+            break;
+          case DetFamily::kGeneric:
+            v = x[i * N + j];
+            break;
+          case DetFamily::kVandermonde:
+            v = P.pow(x[i], (uint64_t)j);
+            break;
         }
         at(i, j) = v;
       }
@@ -77,8 +85,12 @@ class DetBox : public BlackBox {
         case DetFamily::kToeplitz:
           bounds_.push_back(std::min(N, 2 * (N - k)) + 1);
           break;
-        case DetFamily::kCirculant: bounds_.push_back(N + 1); break;
-        default: bounds_.push_back(N); break;  // exponents 0 .. N-1
+        case DetFamily::kCirculant:
+          bounds_.push_back(N + 1);
+          break;
+        default:
+          bounds_.push_back(N);
+          break;  // exponents 0 .. N-1
       }
     }
   }

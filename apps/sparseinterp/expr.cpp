@@ -160,13 +160,27 @@ class ExprEvaluator : public Evaluator {
       const Instr &in = prog_.code[i];
       int64_t v = 0;
       switch (in.op) {
-        case Op::kConst: v = consts_[(size_t)in.a]; break;
-        case Op::kVar: v = x[in.a]; break;
-        case Op::kAdd: v = P.add(reg_[(size_t)in.a], reg_[(size_t)in.b]); break;
-        case Op::kSub: v = P.sub(reg_[(size_t)in.a], reg_[(size_t)in.b]); break;
-        case Op::kMul: v = P.mul(reg_[(size_t)in.a], reg_[(size_t)in.b]); break;
-        case Op::kNeg: v = P.neg(reg_[(size_t)in.a]); break;
-        case Op::kPow: v = P.pow(reg_[(size_t)in.a], in.e); break;
+        case Op::kConst:
+          v = consts_[(size_t)in.a];
+          break;
+        case Op::kVar:
+          v = x[in.a];
+          break;
+        case Op::kAdd:
+          v = P.add(reg_[(size_t)in.a], reg_[(size_t)in.b]);
+          break;
+        case Op::kSub:
+          v = P.sub(reg_[(size_t)in.a], reg_[(size_t)in.b]);
+          break;
+        case Op::kMul:
+          v = P.mul(reg_[(size_t)in.a], reg_[(size_t)in.b]);
+          break;
+        case Op::kNeg:
+          v = P.neg(reg_[(size_t)in.a]);
+          break;
+        case Op::kPow:
+          v = P.pow(reg_[(size_t)in.a], in.e);
+          break;
       }
       reg_[i] = v;
     }
@@ -202,8 +216,11 @@ class ExprBox : public BlackBox {
       const Instr &in = prog_.code[i];
       std::vector<int64_t> v(n, 0);
       switch (in.op) {
-        case Op::kConst: break;
-        case Op::kVar: v[(size_t)in.a] = 1; break;
+        case Op::kConst:
+          break;
+        case Op::kVar:
+          v[(size_t)in.a] = 1;
+          break;
         case Op::kAdd:
         case Op::kSub:
           for (size_t j = 0; j < n; j++)
@@ -213,12 +230,13 @@ class ExprBox : public BlackBox {
           for (size_t j = 0; j < n; j++)
             v[j] = std::min(cap, d[(size_t)in.a][j] + d[(size_t)in.b][j]);
           break;
-        case Op::kNeg: v = d[(size_t)in.a]; break;
+        case Op::kNeg:
+          v = d[(size_t)in.a];
+          break;
         case Op::kPow:
           for (size_t j = 0; j < n; j++) {
             int64_t a = d[(size_t)in.a][j];
-            v[j] = (a && in.e > (uint64_t)(cap / a)) ? cap
-                                                     : a * (int64_t)in.e;
+            v[j] = (a && in.e > (uint64_t)(cap / a)) ? cap : a * (int64_t)in.e;
           }
           break;
       }

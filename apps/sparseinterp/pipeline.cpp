@@ -17,9 +17,7 @@
 
 namespace si {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 double cpu_seconds() {
   timespec ts;
@@ -127,16 +125,17 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     Recurrence rec = find_recurrence(buf, P);
     double t1 = now();
     double tp = buf.seconds;
-    run.step("probes", std::to_string(buf.S.size()) + " (" +
-                           std::to_string(rec.tries) + " tries)",
+    run.step("probes",
+             std::to_string(buf.S.size()) + " (" + std::to_string(rec.tries) +
+                 " tries)",
              tp);
     run.step("recurrence", "degree " + std::to_string(rec.degree),
              t1 - t0 - tp);
     if (rec.degree < 0) return Support();  // every probe zero: f = 0
 
     double t2 = now();
-    std::vector<int64_t> roots = find_roots(rec.L, rec.degree, P,
-                                            run.opt.progress_fd);
+    std::vector<int64_t> roots =
+        find_roots(rec.L, rec.degree, P, run.opt.progress_fd);
     double t3 = now();
     run.step("roots", std::to_string(roots.size()), t3 - t2);
     if ((int)roots.size() != rec.degree ||
@@ -178,8 +177,8 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
 // when the support misses a term (its coefficient vanished at the support
 // prime).
 bool coefficients_at(const BlackBox &box, const Mod &Q,
-                     const std::vector<std::vector<uint32_t>> &exps,
-                     Run &run, std::vector<int64_t> *X) {
+                     const std::vector<std::vector<uint32_t>> &exps, Run &run,
+                     std::vector<int64_t> *X) {
   const int n = box.nvars();
   const size_t tau = exps.size();
   for (int attempt = 0; attempt < 4; attempt++) {
@@ -255,7 +254,8 @@ bool Kronecker::decode(int64_t K, uint32_t *e) const {
   return true;
 }
 
-// ---- steps -------------------------------------------------------------------
+// ---- steps
+// -------------------------------------------------------------------
 
 void ProbeBuffer::extend(size_t n) {
   if (S.size() >= n) return;
@@ -331,12 +331,12 @@ std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
   // The solver reports equal nodes on standard output; callers pass
   // distinct nodes, but the line must never reach the result either way.
   StdoutRedirect redirect(2);
-  VandermondeSolve64s(V.data(), S, n, X.data(), M.data(), Q.data(), k0,
-                      P.m());
+  VandermondeSolve64s(V.data(), S, n, X.data(), M.data(), Q.data(), k0, P.m());
   return X;
 }
 
-// ---- the whole run -------------------------------------------------------------
+// ---- the whole run
+// -------------------------------------------------------------
 
 Result interpolate(const BlackBox &box, const Options &opt) {
   Result res;
@@ -397,9 +397,10 @@ Result interpolate(const BlackBox &box, const Options &opt) {
     Mod Q(primes[i]);
     double t0 = now();
     bool ok = coefficients_at(box, Q, sup.exps, run, &C[i]);
-    run.step("coefficients", std::to_string(sup.exps.size()) + " mod " +
-                                 std::to_string(primes[i]),
-             now() - t0);
+    run.step(
+        "coefficients",
+        std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[i]),
+        now() - t0);
     if (ok) continue;
     // A term missing from the support: its coefficient vanished modulo
     // the support prime.  Recover the support again at this prime, take the
@@ -411,7 +412,8 @@ Result interpolate(const BlackBox &box, const Options &opt) {
       throw failure("a coefficient vanishes modulo " +
                     std::to_string(primes[0]) +
                     " and the degree bounds are too large to recover the "
-                    "support modulo " + std::to_string(primes[i]));
+                    "support modulo " +
+                    std::to_string(primes[i]));
     Support more = recover_support(box, ctx_i, kr, run);
     for (auto &e : more.exps)
       if (std::find(sup.exps.begin(), sup.exps.end(), e) == sup.exps.end())
@@ -419,9 +421,10 @@ Result interpolate(const BlackBox &box, const Options &opt) {
     for (size_t k = 0; k <= i; k++) {
       double t1 = now();
       bool again = coefficients_at(box, Mod(primes[k]), sup.exps, run, &C[k]);
-      run.step("coefficients", std::to_string(sup.exps.size()) + " mod " +
-                                   std::to_string(primes[k]),
-               now() - t1);
+      run.step(
+          "coefficients",
+          std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[k]),
+          now() - t1);
       if (!again)
         throw failure("the support recovered modulo " +
                       std::to_string(primes[0]) + " and " +
@@ -483,7 +486,8 @@ Result interpolate(const BlackBox &box, const Options &opt) {
             "verification failed at a random point modulo " +
             std::to_string(vq) +
             ": a degree bound may be too small (exponents collide), or a "
-            "coefficient may exceed half the product of the primes (try --primes " +
+            "coefficient may exceed half the product of the primes (try "
+            "--primes " +
             std::to_string(K + 1) + ")");
       }
     }

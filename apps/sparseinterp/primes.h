@@ -49,19 +49,19 @@ class DiscreteLog {
 
  private:
   struct Table {  // logarithms in the subgroup of order Q, generator gamma
-    int64_t Q = 0, m = 0, giant = 0;              // giant = gamma^(-m)
+    int64_t Q = 0, m = 0, giant = 0;                // giant = gamma^(-m)
     std::vector<std::pair<int64_t, int64_t>> baby;  // (gamma^j, j), sorted
     int64_t find(const Mod &P, int64_t z) const;
   };
   struct Chunk {
-    int64_t lift;     // exponent q^(e - offset - width)
-    int64_t qoff;     // q^offset
-    int64_t unwind;   // g_part^(-q^offset)
-    int table;        // index into tables
+    int64_t lift;    // exponent q^(e - offset - width)
+    int64_t qoff;    // q^offset
+    int64_t unwind;  // g_part^(-q^offset)
+    int table;       // index into tables
   };
   struct Part {
-    int64_t cof;                 // (p - 1) / q^e
-    int64_t crt;                 // CRT coefficient modulo p - 1
+    int64_t cof;  // (p - 1) / q^e
+    int64_t crt;  // CRT coefficient modulo p - 1
     std::vector<Chunk> chunks;
     std::vector<Table> tables;
   };

@@ -122,8 +122,10 @@ Poly read_terms_file(const std::string &path) {
       for (char c : s) ok = ok && c >= '0' && c <= '9';
       if (ok) e = std::stoull(s);
       if (!ok || e >= (UINT64_C(1) << 31))
-        throw input_error(where + "expected an exponent from 0 to 2^31 - 1, "
-                                  "found '" + s + "'");
+        throw input_error(where +
+                          "expected an exponent from 0 to 2^31 - 1, "
+                          "found '" +
+                          s + "'");
       t.e.push_back((uint32_t)e);
     }
     f.terms.push_back(std::move(t));

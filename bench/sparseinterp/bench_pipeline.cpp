@@ -52,7 +52,8 @@ Job &job(int t) {
   std::set<std::vector<uint32_t>> seen;
   while ((int)f.terms.size() < t) {
     Term term;
-    for (int v = 0; v < kVars; v++) term.e.push_back((uint32_t)rng.below(kDegree));
+    for (int v = 0; v < kVars; v++)
+      term.e.push_back((uint32_t)rng.below(kDegree));
     if (!seen.insert(term.e).second) continue;
     term.c.set_si64(rng.below(INT64_C(1) << 40) - (INT64_C(1) << 39) + 1);
     if (term.c.is_zero()) term.c.set_si64(1);
@@ -80,7 +81,8 @@ std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> g_out;
 
 std::vector<std::pair<int64_t, int64_t>> ours(Job &j, Steps *st) {
   const Mod &P = j.ctx->P;
-  std::unique_ptr<ProbeStream> stream = j.box->probes(j.alpha.data(), j.shift, P);
+  std::unique_ptr<ProbeStream> stream =
+      j.box->probes(j.alpha.data(), j.shift, P);
   ProbeBuffer buf{stream.get(), {}, 0};
   double t0 = now();
   Recurrence rec = find_recurrence(buf, P);
@@ -158,7 +160,8 @@ std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
   // FLINT's base may differ from ours: K = log(v) / log(omega) mod p - 1.
   const int64_t n1 = (int64_t)p - 1;
   Mod N1(n1);
-  int64_t lw = (int64_t)nmod_discrete_log_pohlig_hellman_run(L, (mp_limb_t)j.ctx->omega);
+  int64_t lw =
+      (int64_t)nmod_discrete_log_pohlig_hellman_run(L, (mp_limb_t)j.ctx->omega);
   int64_t lw_inv = modinv64s(lw, n1);
   std::vector<int64_t> K((size_t)tau);
   for (slong k = 0; k < tau; k++)
@@ -182,8 +185,8 @@ std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
   nmod_poly_evaluate_nmod_vec_fast(dv.data(), D, v.data(), tau);
   std::vector<int64_t> X((size_t)tau);
   for (slong k = 0; k < tau; k++) {
-    mp_limb_t den = nmod_mul(dv[(size_t)k],
-                             nmod_pow_ui(v[(size_t)k], (ulong)j.shift, mod), mod);
+    mp_limb_t den = nmod_mul(
+        dv[(size_t)k], nmod_pow_ui(v[(size_t)k], (ulong)j.shift, mod), mod);
     X[(size_t)k] = (int64_t)nmod_mul(hv[(size_t)k], nmod_inv(den, mod), mod);
   }
   double t4 = now();
@@ -230,8 +233,8 @@ int main(int argc, char **argv) {
   const int sizes[] = {250, 500, 1000, 2000};
   for (int t : sizes)
     for (int which = 0; which < 2; which++) {
-      std::string name = std::string("pipeline/") +
-                         (which ? "flint" : "ours") + "/t=" + std::to_string(t);
+      std::string name = std::string("pipeline/") + (which ? "flint" : "ours") +
+                         "/t=" + std::to_string(t);
       benchmark::RegisterBenchmark(name.c_str(), run, t, which)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
@@ -240,9 +243,10 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\nsparseinterp pipeline, n = %d, exponents < %u, p = %lld; "
-              "medians over all timed runs, ms\n",
-              kVars, kDegree, (long long)kDefaultPrime);
+  std::printf(
+      "\nsparseinterp pipeline, n = %d, exponents < %u, p = %lld; "
+      "medians over all timed runs, ms\n",
+      kVars, kDegree, (long long)kDefaultPrime);
   std::printf("%6s %5s %9s %9s %7s |", "t", "runs", "ours", "FLINT", "ratio");
   for (int k = 0; k < kSteps; k++) std::printf(" %6s", kStepNames[k]);
   std::printf(" | FLINT:");
@@ -268,8 +272,8 @@ int main(int argc, char **argv) {
       for (auto &s : b) v.push_back(s.s[k]);
       std::printf(" %5.1f%%", 100 * median(v) / mb);
     }
-    bool agree = g_out[{t, 0}] == g_out[{t, 1}] &&
-                 (int)g_out[{t, 0}].size() == t;
+    bool agree =
+        g_out[{t, 0}] == g_out[{t, 1}] && (int)g_out[{t, 0}].size() == t;
     std::printf("%s\n", agree ? "" : "  RESULTS DIFFER");
   }
   std::printf("step medians (ms), ours | FLINT:\n");

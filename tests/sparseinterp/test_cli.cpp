@@ -22,50 +22,87 @@ struct Row {
 
 std::string temp_file(const std::string &content) {
   static int k = 0;
-  std::string path = testing::TempDir() + "si_cli_" +
-                     std::to_string(getpid()) + "_" + std::to_string(k++);
+  std::string path = testing::TempDir() + "si_cli_" + std::to_string(getpid()) +
+                     "_" + std::to_string(k++);
   std::ofstream(path) << content;
   return path;
 }
 
 TEST(Cli, Table) {
   const std::string bad_file = temp_file("1 2\n3 x\n");
-  const std::string wide = temp_file("1 0 0 0 0 0 0 0\n1 99999 99999 99999 "
-                                     "99999 99999 0 0\n");
+  const std::string wide = temp_file(
+      "1 0 0 0 0 0 0 0\n1 99999 99999 99999 "
+      "99999 99999 0 0\n");
   const std::string p0 = std::to_string(si::kDefaultPrime);
   const std::string vanish = temp_file("5 1 0\n" + p0 + " 0 3\n-7 0 0\n");
   const Row rows[] = {
       {"default black box", {"-q"}, 0, nullptr, ""},
-      {"zero polynomial prints 0", {"expr:x*y - y*x"}, 0, "0\n",
+      {"zero polynomial prints 0",
+       {"expr:x*y - y*x"},
+       0,
+       "0\n",
        "0 terms, verified"},
       {"constant", {"expr:(2+3)*7-50"}, 0, "-15\n", "1 terms"},
       {"single term", {"expr:-3*a^2*b^5"}, 0, "-3*a^2*b^5\n", "1 terms"},
-      {"digit out of range", {"expr:x^7 + x^3*y", "--degree", "3,0"}, 1, "",
+      {"digit out of range",
+       {"expr:x^7 + x^3*y", "--degree", "3,0"},
+       1,
+       "",
        "a degree bound is too small (3 shifts tried)"},
-      {"node collision", {"expr:x^6 + 2*y", "--degree", "5,1"}, 1, "",
+      {"node collision",
+       {"expr:x^6 + 2*y", "--degree", "5,1"},
+       1,
+       "",
        "verification failed"},
-      {"p - 1 not smooth", {"--prime", "9223372036854775783"}, 2, "",
+      {"p - 1 not smooth",
+       {"--prime", "9223372036854775783"},
+       2,
+       "",
        "p - 1 has the factor 456065899 with no prime factor below 2^20"},
-      {"composite prime", {"--prime", "4179340454199820291"}, 2, "",
+      {"composite prime",
+       {"--prime", "4179340454199820291"},
+       2,
+       "",
        "expected an odd prime below 2^63"},
       {"degree product above p - 1",
-       {"expr:x*y*z*u*v", "--degree", "10000"}, 2, "",
+       {"expr:x*y*z*u*v", "--degree", "10000"},
+       2,
+       "",
        "exceeds p - 1 = 4179340454199820288"},
-      {"degree product above a small p - 1", {"det:generic:3", "--prime", "257"},
-       2, "", "the product of the degree bounds, 512, exceeds p - 1 = 256"},
+      {"degree product above a small p - 1",
+       {"det:generic:3", "--prime", "257"},
+       2,
+       "",
+       "the product of the degree bounds, 512, exceeds p - 1 = 256"},
       {"coefficient vanishing modulo one prime of two",
-       {"terms:" + vanish, "--primes", "2"}, 0, nullptr,
+       {"terms:" + vanish, "--primes", "2"},
+       0,
+       nullptr,
        "support misses a term"},
-      {"coefficient vanishing modulo the only prime", {"terms:" + vanish}, 1,
-       "", "verification failed"},
-      {"coefficient beyond p/2", {"expr:4179340454199820289*x + 1"}, 1, "",
+      {"coefficient vanishing modulo the only prime",
+       {"terms:" + vanish},
+       1,
+       "",
+       "verification failed"},
+      {"coefficient beyond p/2",
+       {"expr:4179340454199820289*x + 1"},
+       1,
+       "",
        "try --primes 2"},
       {"coefficient beyond p/2 with two primes",
-       {"expr:4179340454199820289*x + 1", "--primes", "2"}, 0,
-       "4179340454199820289*x + 1\n", ""},
-      {"malformed expression", {"expr:(x+1))"}, 2, "",
+       {"expr:4179340454199820289*x + 1", "--primes", "2"},
+       0,
+       "4179340454199820289*x + 1\n",
+       ""},
+      {"malformed expression",
+       {"expr:(x+1))"},
+       2,
+       "",
        "expression, position 6: expected an operator or the end"},
-      {"malformed terms file", {"terms:" + bad_file}, 2, "",
+      {"malformed terms file",
+       {"terms:" + bad_file},
+       2,
+       "",
        ":2: expected an exponent from 0 to 2^31 - 1, found 'x'"},
       {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
       {"bounds beyond 2^63", {"terms:" + wide}, 2, "", "2^63 or more"},
@@ -75,9 +112,16 @@ TEST(Cli, Table) {
       {"unknown option", {"--fast"}, 2, "", "unknown option '--fast'"},
       {"missing value", {"--degree"}, 2, "", "--degree: a value expected"},
       {"bad number", {"--primes", "two"}, 2, "", "--primes: expected a"},
-      {"degree count", {"expr:x+y", "--degree", "1,2,3"}, 2, "",
+      {"degree count",
+       {"expr:x+y", "--degree", "1,2,3"},
+       2,
+       "",
        "--degree gives 3 bounds for 2 variables"},
-      {"two black boxes", {"expr:x", "expr:y"}, 2, "", "one black box expected"},
+      {"two black boxes",
+       {"expr:x", "expr:y"},
+       2,
+       "",
+       "one black box expected"},
   };
   for (const Row &r : rows) {
     std::ostringstream out, err;

@@ -54,10 +54,18 @@ std::map<std::vector<uint32_t>, long> expand(DetFamily f, int N) {
     for (int i = 0; i < N; i++) {
       int j = s[i];
       switch (f) {
-        case DetFamily::kToeplitz: e[std::abs(i - j)]++; break;
-        case DetFamily::kCirculant: e[(j - i + N) % N]++; break;
-        case DetFamily::kGeneric: e[i * N + j]++; break;
-        case DetFamily::kVandermonde: e[i] += j; break;
+        case DetFamily::kToeplitz:
+          e[std::abs(i - j)]++;
+          break;
+        case DetFamily::kCirculant:
+          e[(j - i + N) % N]++;
+          break;
+        case DetFamily::kGeneric:
+          e[i * N + j]++;
+          break;
+        case DetFamily::kVandermonde:
+          e[i] += j;
+          break;
       }
     }
     terms[e] += inversions % 2 ? -1 : 1;

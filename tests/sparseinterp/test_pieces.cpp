@@ -19,8 +19,13 @@ using namespace si;
 
 namespace {
 
-const int64_t kPrimes[] = {3,       101,         65537,  zptest::P32,
-                           zptest::P50, kDefaultPrime, sitest::kP63Smooth,
+const int64_t kPrimes[] = {3,
+                           101,
+                           65537,
+                           zptest::P32,
+                           zptest::P50,
+                           kDefaultPrime,
+                           sitest::kP63Smooth,
                            zptest::P63};
 
 TEST(Mod, ProductsMatchWideReference) {
@@ -93,7 +98,7 @@ TEST(DiscreteLog, RecoversRandomExponents) {
                             kDefaultPrime,
                             sitest::kP63Smooth,
                             INT64_C(1300820172573992383),  // 2 * 3^35 * 13
-                            INT64_C(1146982911679889),  // 2^4*131*524369*...
+                            INT64_C(1146982911679889),     // 2^4*131*524369*...
                             INT64_C(2305843009213693951)};
   zptest::Rng rng(13);
   for (int64_t p : primes) {
@@ -169,10 +174,12 @@ TEST(Expression, MalformedInputNamesPositionAndExpectation) {
     const char *text, *message;
   } rows[] = {
       {"", "position 1: expected an expression, found the end"},
-      {"x +", "position 4: expected a number, a variable or '(', found the end"},
+      {"x +",
+       "position 4: expected a number, a variable or '(', found the end"},
       {"(x+y", "position 5: expected ')', found the end"},
-      {"x y", "position 3: expected an operator or the end of the expression, "
-              "found 'y'"},
+      {"x y",
+       "position 3: expected an operator or the end of the expression, "
+       "found 'y'"},
       {"x^y", "position 3: expected a non-negative integer exponent after '^'"},
       {"x^-1", "position 3: expected a non-negative integer exponent"},
       {"2x", "position 2: expected an operator"},
@@ -213,7 +220,8 @@ TEST(TermsFile, MalformedLinesNameFileAndLine) {
     const char *name, *content, *message;
   } rows[] = {
       {"exponent count", "1 2 3\n4 5\n", ":2: expected 2 exponents"},
-      {"coefficient", "1 2\nx 3\n", ":2: expected an integer coefficient, found 'x'"},
+      {"coefficient", "1 2\nx 3\n",
+       ":2: expected an integer coefficient, found 'x'"},
       {"negative exponent", "1 -2\n", ":1: expected an exponent from 0"},
       {"huge exponent", "1 4294967296\n", ":1: expected an exponent from 0"},
       {"stray sign", "- 1\n", ":1: expected an integer coefficient"},
@@ -248,10 +256,12 @@ TEST(Format, CanonicalText) {
   EXPECT_EQ(format_text(poly({})), "0");
   EXPECT_EQ(format_text(poly({{-2, {0, 0, 1}}, {3, {2, 1, 0}}})),
             "3*x^2*y - 2*z");
-  EXPECT_EQ(format_text(poly({{-1, {1, 0, 0}}, {1, {0, 1, 0}}, {-7, {0, 0, 0}}})),
-            "-x + y - 7");
-  EXPECT_EQ(format_text(poly({{5, {0, 0, 0}}, {2, {0, 0, 0}}, {-7, {0, 0, 0}}})),
-            "0");
+  EXPECT_EQ(
+      format_text(poly({{-1, {1, 0, 0}}, {1, {0, 1, 0}}, {-7, {0, 0, 0}}})),
+      "-x + y - 7");
+  EXPECT_EQ(
+      format_text(poly({{5, {0, 0, 0}}, {2, {0, 0, 0}}, {-7, {0, 0, 0}}})),
+      "0");
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST_P(RoundTrip, RecoversTheTermsExactly) {
     o.seed = rng.next();
     Result r = interpolate(*box, o);
     ASSERT_TRUE(sitest::same_poly(r.poly, f))
-        << c.name << " seed " << rng.seed() << ": got "
-        << r.poly.terms.size() << " terms\n"
+        << c.name << " seed " << rng.seed() << ": got " << r.poly.terms.size()
+        << " terms\n"
         << format_text(r.poly) << "\nwant\n"
         << format_text(f);
   }
@@ -102,8 +102,8 @@ TEST(MultiPrime, CoefficientVanishingModuloOnePrime) {
   const std::string p0 = std::to_string(kDefaultPrime);
   const std::string p1 = std::to_string(smooth_primes()[0]);
   for (const std::string &big : {p0, "-" + p0, p1, "3" + p0.substr(1)}) {
-    Poly f = terms_of({{"5", {1, 0, 2}}, {big, {0, 3, 1}}, {"-7", {0, 0, 0}}},
-                      3);
+    Poly f =
+        terms_of({{"5", {1, 0, 2}}, {big, {0, 3, 1}}, {"-7", {0, 0, 0}}}, 3);
     Options o = sitest::quiet_options();
     o.nprimes = 2;
     Result r = interpolate(*make_terms_box(f, "terms"), o);
@@ -112,9 +112,8 @@ TEST(MultiPrime, CoefficientVanishingModuloOnePrime) {
   }
   // With one prime the term is lost, and the check at a fresh prime fails.
   Poly f = terms_of({{"5", {1, 0, 2}}, {p0, {0, 3, 1}}}, 3);
-  EXPECT_THROW(interpolate(*make_terms_box(f, "terms"),
-                           sitest::quiet_options()),
-               Error);
+  EXPECT_THROW(
+      interpolate(*make_terms_box(f, "terms"), sitest::quiet_options()), Error);
 }
 
 TEST(Degenerate, ZeroConstantAndSingleTerm) {
