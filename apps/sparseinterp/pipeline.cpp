@@ -270,8 +270,10 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P) {
   Recurrence r;
   std::vector<int64_t> L, W;
   for (size_t N = 16;; N *= 2) {
-    if (N > (size_t(1) << 26))
-      throw failure("the recurrence did not settle within 2^26 probes");
+    if (N > kMaxProbes)
+      throw failure("the recurrence did not settle within " +
+                    std::to_string(kMaxProbes) + " probes: more than " +
+                    std::to_string(kMaxProbes / 2) + " terms");
     buf.extend(N);
     const int64_t *S = buf.S.data();
     size_t half = N / 2;
@@ -407,14 +409,21 @@ Result interpolate(const BlackBox &box, const Options &opt) {
     // union, and solve every prime again on it.
     run.note("the support misses a term modulo " + std::to_string(primes[0]) +
              "; recovering it modulo " + std::to_string(primes[i]));
-    PrimeContext ctx_i(primes[i]);
+    std::unique_ptr<PrimeContext> ctx_i;
+    try {
+      ctx_i.reset(new PrimeContext(primes[i]));
+    } catch (const Error &e) {
+      throw failure("a coefficient vanishes modulo " +
+                    std::to_string(primes[0]) +
+                    ", and recovering the support again needs " + e.what());
+    }
     if (kr.range > primes[i] - 1)
       throw failure("a coefficient vanishes modulo " +
                     std::to_string(primes[0]) +
                     " and the degree bounds are too large to recover the "
                     "support modulo " +
                     std::to_string(primes[i]));
-    Support more = recover_support(box, ctx_i, kr, run);
+    Support more = recover_support(box, *ctx_i, kr, run);
     for (auto &e : more.exps)
       if (std::find(sup.exps.begin(), sup.exps.end(), e) == sup.exps.end())
         sup.exps.push_back(e);

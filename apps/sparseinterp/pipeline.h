@@ -87,8 +87,10 @@ struct Recurrence {
 // recurrence on the windows the first run did not cover instead of running
 // Berlekamp-Massey again: for 2*degree <= terms the minimal recurrence is
 // unique, so a rerun would return the same polynomial exactly when the check
-// passes.  Throws failure when 2^26 probes do not settle it.
+// passes.  Throws failure when kMaxProbes probes do not settle it (the
+// root finder's quadratic cost makes such sizes impractical anyway).
 constexpr int kConfirm = 8;
+constexpr size_t kMaxProbes = size_t(1) << 18;
 Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P);
 
 // Where the root finder's progress lines go: a file descriptor, or -1 for
