@@ -79,7 +79,20 @@ std::map<std::pair<int, int>, std::vector<Steps>> g_runs;
 // pipelines agree.
 std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> g_out;
 
-std::vector<std::pair<int64_t, int64_t>> ours(Job &j, Steps *st) {
+// The roots by polsplit64s alone, for comparison: the program calls
+// polroots64s, whose distinct-root extraction (x^(p-1) mod f and a gcd) only
+// confirms what the recurrence's confirmation already makes near certain.
+std::vector<int64_t> split_only(const std::vector<int64_t> &L, int d,
+                                int64_t p) {
+  std::vector<int64_t> A(L.begin(), L.begin() + d + 1), V((size_t)d, 0);
+  std::vector<int64_t> W((size_t)std::max(3 * d - 1, 1));
+  seed = 1;
+  mult = UINT64_C(6364136223846793003);
+  polsplit64s(A.data(), d, V.data(), W.data(), p);
+  return V;
+}
+
+std::vector<std::pair<int64_t, int64_t>> ours(Job &j, Steps *st, bool split) {
   const Mod &P = j.ctx->P;
   std::unique_ptr<ProbeStream> stream =
       j.box->probes(j.alpha.data(), j.shift, P);
@@ -89,7 +102,8 @@ std::vector<std::pair<int64_t, int64_t>> ours(Job &j, Steps *st) {
   double t1 = now();
   st->s[kProbes] = buf.seconds;
   st->s[kBM] = t1 - t0 - buf.seconds;
-  std::vector<int64_t> roots = find_roots(rec.L, rec.degree, P, -1);
+  std::vector<int64_t> roots = split ? split_only(rec.L, rec.degree, P.m())
+                                     : find_roots(rec.L, rec.degree, P, -1);
   double t2 = now();
   std::vector<int64_t> K(roots.size());
   for (size_t k = 0; k < roots.size(); k++) K[k] = j.ctx->dlog.log(roots[k]);
@@ -210,7 +224,7 @@ void run(benchmark::State &state, int t, int which) {
   Job &j = job(t);
   for (auto _ : state) {
     Steps st;
-    auto out = which == 0 ? ours(j, &st) : flint(j, &st);
+    auto out = which == 1 ? flint(j, &st) : ours(j, &st, which == 2);
     state.SetIterationTime(st.total());
     g_runs[{t, which}].push_back(st);
     g_out[{t, which}] = std::move(out);
@@ -232,9 +246,10 @@ double median(std::vector<double> v) {
 int main(int argc, char **argv) {
   const int sizes[] = {250, 500, 1000, 2000};
   for (int t : sizes)
-    for (int which = 0; which < 2; which++) {
-      std::string name = std::string("pipeline/") + (which ? "flint" : "ours") +
-                         "/t=" + std::to_string(t);
+    for (int which = 0; which < 3; which++) {
+      const char *impl[] = {"ours", "flint", "ours_split_only"};
+      std::string name =
+          std::string("pipeline/") + impl[which] + "/t=" + std::to_string(t);
       benchmark::RegisterBenchmark(name.c_str(), run, t, which)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
@@ -275,6 +290,17 @@ int main(int argc, char **argv) {
     bool agree =
         g_out[{t, 0}] == g_out[{t, 1}] && (int)g_out[{t, 0}].size() == t;
     std::printf("%s\n", agree ? "" : "  RESULTS DIFFER");
+  }
+  std::printf("ours with polsplit64s alone in place of polroots64s:\n");
+  for (int t : sizes) {
+    auto &c = g_runs[{t, 2}], &b = g_runs[{t, 1}];
+    if (c.empty() || b.empty()) continue;
+    std::vector<double> tc, tb, rc;
+    for (auto &s : c) tc.push_back(s.total()), rc.push_back(s.s[kRoots]);
+    for (auto &s : b) tb.push_back(s.total());
+    std::printf("%6d %9.2f ms, roots %9.2f ms, ratio to FLINT %5.2fx%s\n", t,
+                1e3 * median(tc), 1e3 * median(rc), median(tc) / median(tb),
+                g_out[{t, 2}] == g_out[{t, 1}] ? "" : "  RESULTS DIFFER");
   }
   std::printf("step medians (ms), ours | FLINT:\n");
   for (int t : sizes) {
