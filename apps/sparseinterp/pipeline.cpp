@@ -17,8 +17,6 @@
 
 namespace si {
 
-namespace {}  // namespace
-
 double cpu_seconds() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -142,7 +140,7 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
         std::find(roots.begin(), roots.end(), 0) != roots.end()) {
       reason = "the recurrence of degree " + std::to_string(rec.degree) +
                " has " + std::to_string(roots.size()) +
-               " distinct roots modulo p, none of them 0 expected";
+               " distinct roots modulo p, 0 among them or too few";
       continue;
     }
 
@@ -254,8 +252,7 @@ bool Kronecker::decode(int64_t K, uint32_t *e) const {
   return true;
 }
 
-// ---- steps
-// -------------------------------------------------------------------
+// ---- steps ---------------------------------------------------------------
 
 void ProbeBuffer::extend(size_t n) {
   if (S.size() >= n) return;
