@@ -214,7 +214,7 @@ bool coefficients_at(const BlackBox &box, const Mod &Q,
 
 }  // namespace
 
-// ---- prime context and Kronecker map ---------------------------------------
+// ---- prime context and Kronecker map --------------------------------------
 
 PrimeContext::PrimeContext(int64_t p)
     : P(p),
@@ -334,8 +334,7 @@ std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
   return X;
 }
 
-// ---- the whole run
-// -------------------------------------------------------------
+// ---- the whole run ---------------------------------------------------------
 
 Result interpolate(const BlackBox &box, const Options &opt) {
   Result res;
