@@ -50,29 +50,29 @@ std::unique_ptr<ProbeStream> BlackBox::probes(const int64_t *alpha, int64_t k0,
       new GenericProbes(evaluator(p), alpha, nvars(), k0, p));
 }
 
-std::unique_ptr<BlackBox> make_blackbox(const std::string &spec) {
-  if (spec.compare(0, 5, "expr:") == 0) return make_expr_box(spec.substr(5));
-  if (spec.compare(0, 6, "terms:") == 0) {
-    std::string path = spec.substr(6);
-    return make_terms_box(read_terms_file(path), spec);
+std::unique_ptr<BlackBox> make_blackbox(const std::string &bb) {
+  if (bb.compare(0, 5, "expr:") == 0) return make_expr_box(bb.substr(5));
+  if (bb.compare(0, 6, "terms:") == 0) {
+    std::string path = bb.substr(6);
+    return make_terms_box(read_terms_file(path), bb);
   }
-  if (spec.compare(0, 4, "det:") == 0) {
-    std::string rest = spec.substr(4);
+  if (bb.compare(0, 4, "det:") == 0) {
+    std::string rest = bb.substr(4);
     size_t colon = rest.find(':');
     std::string fam = rest.substr(0, colon);
     int N = 0;
     if (colon == std::string::npos ||
         !parse_small_int(rest.substr(colon + 1), &N) || N < 1 || N > 64)
-      throw input_error("black box '" + spec +
+      throw input_error("black box '" + bb +
                         "': expected det:FAMILY:N with N from 1 to 64");
     if (fam == "toeplitz") return make_det_box(DetFamily::kToeplitz, N);
     if (fam == "circulant") return make_det_box(DetFamily::kCirculant, N);
     if (fam == "generic") return make_det_box(DetFamily::kGeneric, N);
     if (fam == "vandermonde") return make_det_box(DetFamily::kVandermonde, N);
-    throw input_error("black box '" + spec + "': unknown family '" + fam +
+    throw input_error("black box '" + bb + "': unknown family '" + fam +
                       "' (toeplitz, circulant, generic, vandermonde)");
   }
-  throw input_error("black box '" + spec +
+  throw input_error("black box '" + bb +
                     "': expected expr:\"...\", det:FAMILY:N or terms:FILE");
 }
 

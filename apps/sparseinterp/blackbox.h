@@ -51,7 +51,7 @@ class BlackBox {
 };
 
 // "expr:...", "det:FAMILY:N" or "terms:FILE"; throws input_error.
-std::unique_ptr<BlackBox> make_blackbox(const std::string &spec);
+std::unique_ptr<BlackBox> make_blackbox(const std::string &bb);
 
 // A polynomial expression in named variables with + - * ^, parentheses and
 // integer constants, compiled once into a straight-line program.  Variables

@@ -83,7 +83,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     Options opt;
     opt.progress_fd = progress_fd;
     opt.log = &err;
-    std::string spec, format = "text";
+    std::string bb, format = "text";
     for (size_t i = 0; i < args.size(); i++) {
       std::string a = args[i], val;
       bool has_val = false;
@@ -102,7 +102,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
         out << kUsage;
         return 0;
       } else if (a == "--bb") {
-        spec = value();
+        bb = value();
       } else if (a == "--degree") {
         opt.degree = parse_list(a, value());
       } else if (a == "--prime") {
@@ -121,16 +121,16 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
         opt.log = nullptr;
       } else if (!a.empty() && a[0] == '-') {
         throw input_error("unknown option '" + a + "' (see --help)");
-      } else if (spec.empty()) {
-        spec = a;
+      } else if (bb.empty()) {
+        bb = a;
       } else {
-        throw input_error("one black box expected, found '" + spec + "' and '" +
+        throw input_error("one black box expected, found '" + bb + "' and '" +
                           a + "'");
       }
     }
     if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
-    if (spec.empty()) spec = kDefaultBlackBox;
-    std::unique_ptr<BlackBox> box = make_blackbox(spec);
+    if (bb.empty()) bb = kDefaultBlackBox;
+    std::unique_ptr<BlackBox> box = make_blackbox(bb);
     if ((int)opt.primes.size() > opt.nprimes)
       opt.nprimes = (int)opt.primes.size();
     Result r = interpolate(*box, opt);
