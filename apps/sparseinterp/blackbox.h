@@ -1,0 +1,80 @@
+// Black boxes: polynomials that can only be evaluated.  Each one knows its
+// variables and an exclusive bound D_j on the exponent of variable j, and
+// evaluates modulo any prime below 2^63.
+#ifndef SPARSEINTERP_BLACKBOX_H
+#define SPARSEINTERP_BLACKBOX_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modarith.h"
+#include "poly.h"
+
+namespace si {
+
+// Evaluation at points modulo one prime; may keep scratch between calls.
+class Evaluator {
+ public:
+  virtual ~Evaluator() = default;
+  virtual int64_t eval(const int64_t *x) = 0;
+};
+
+// The values at the points (alpha_1^k, ..., alpha_n^k), k = k0, k0 + 1, ...,
+// delivered in order across calls of next.
+class ProbeStream {
+ public:
+  virtual ~ProbeStream() = default;
+  virtual void next(int64_t *out, int count) = 0;
+};
+
+class BlackBox {
+ public:
+  virtual ~BlackBox() = default;
+  // The --bb text that made this box, for the log.
+  virtual std::string describe() const = 0;
+  virtual std::unique_ptr<Evaluator> evaluator(const Mod &p) const = 0;
+  // By default one evaluation per probe, the point advanced by one product
+  // per variable; boxes with cheaper geometric sequences override it.
+  virtual std::unique_ptr<ProbeStream> probes(const int64_t *alpha, int64_t k0,
+                                              const Mod &p) const;
+
+  int nvars() const { return (int)names_.size(); }
+  const std::vector<std::string> &names() const { return names_; }
+  const std::vector<int64_t> &degree_bounds() const { return bounds_; }
+
+ protected:
+  std::vector<std::string> names_;
+  std::vector<int64_t> bounds_;
+};
+
+// "expr:...", "det:FAMILY:N" or "terms:FILE"; throws input_error.
+std::unique_ptr<BlackBox> make_blackbox(const std::string &bb);
+
+// A polynomial expression in named variables with + - * ^, parentheses and
+// integer constants, compiled once into a straight-line program.  Variables
+// are numbered in order of first appearance.
+std::unique_ptr<BlackBox> make_expr_box(const std::string &text);
+
+enum class DetFamily { kToeplitz, kCirculant, kGeneric, kVandermonde };
+// Determinant of the N x N symbolic matrix of a family, by Gaussian
+// elimination modulo p:
+//   toeplitz     a_ij = x_|i-j|          (symmetric Toeplitz, N variables)
+//   circulant    a_ij = x_((j-i) mod N)  (N variables)
+//   generic      a_ij = x_i_j            (N^2 variables)
+//   vandermonde  a_ij = x_i^j            (N variables)
+std::unique_ptr<BlackBox> make_det_box(DetFamily family, int N);
+
+// A polynomial given by its terms.
+std::unique_ptr<BlackBox> make_terms_box(const Poly &f,
+                                         const std::string &what);
+// Reads a terms file: one "coefficient exponent..." line per term, every
+// line with the same number of exponents; blank lines and lines starting
+// with '#' are skipped; variables are named x1 ... xn.
+Poly read_terms_file(const std::string &path);
+
+}  // namespace si
+
+#endif

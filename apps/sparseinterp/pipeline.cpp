@@ -1,0 +1,506 @@
+// The interpolation pipeline.  One prime recovers the support: probes at
+// omega^((s + i) E_j), Berlekamp-Massey, roots, logarithms and exponent
+// digits, then the weights by the transposed Vandermonde solver with
+// k0 = s.  Further primes only solve for the coefficients on that support,
+// at a random point, and their Chinese remainder gives integers.
+#include "pipeline.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+
+#include "error.h"
+
+namespace si {
+
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
+}
+
+namespace {
+
+double now() { return cpu_seconds(); }
+
+std::vector<PrimeFactor> checked_factors(int64_t p) {
+  if (p < 3 || !is_prime(p))
+    throw input_error("prime " + std::to_string(p) +
+                      ": expected an odd prime below 2^63");
+  std::vector<PrimeFactor> f;
+  int64_t rest = 1;
+  if (!factor_smooth(p - 1, kSmoothBound, &f, &rest))
+    throw input_error("prime " + std::to_string(p) + ": p - 1 has the factor " +
+                      std::to_string(rest) +
+                      " with no prime factor below 2^20, so p - 1 is not "
+                      "smooth (try the default " +
+                      std::to_string(kDefaultPrime) + " = 29*2^57 + 1)");
+  return f;
+}
+
+// Sends standard output to another descriptor for the lifetime of the
+// object: the library's progress lines must not mix with the result.
+class StdoutRedirect {
+ public:
+  explicit StdoutRedirect(int fd) {
+    fflush(stdout);
+    saved_ = dup(1);
+    if (fd < 0) fd = null_ = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && fd >= 0) dup2(fd, 1);
+  }
+  ~StdoutRedirect() {
+    fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, 1);
+      close(saved_);
+    }
+    if (null_ >= 0) close(null_);
+  }
+  StdoutRedirect(const StdoutRedirect &) = delete;
+  StdoutRedirect &operator=(const StdoutRedirect &) = delete;
+
+ private:
+  int saved_ = -1, null_ = -1;
+};
+
+bool distinct(std::vector<int64_t> v) {
+  std::sort(v.begin(), v.end());
+  return std::adjacent_find(v.begin(), v.end()) == v.end();
+}
+
+// Shared state of one run: the log and the step table.
+struct Run {
+  const Options &opt;
+  Result &res;
+  Random rng;
+
+  void step(const std::string &name, const std::string &count, double secs) {
+    res.steps.push_back({name, count, secs});
+    if (opt.log) {
+      char buf[64];
+      snprintf(buf, sizeof buf, "%10.3f ms", secs * 1e3);
+      std::string line = "  " + name;
+      line.resize(16, ' ');
+      line += count;
+      if (line.size() < 48) line.resize(48, ' ');
+      *opt.log << line << " " << buf << "\n";
+    }
+  }
+  void note(const std::string &s) {
+    if (opt.log) *opt.log << "sparseinterp: " << s << "\n";
+  }
+};
+
+struct Support {
+  std::vector<std::vector<uint32_t>> exps;
+  std::vector<int64_t> coeffs;  // residues at the support prime
+};
+
+// Support and coefficients at one prime with smooth p - 1.
+Support recover_support(const BlackBox &box, const PrimeContext &ctx,
+                        const Kronecker &kr, Run &run) {
+  const Mod &P = ctx.P;
+  const int n = box.nvars();
+  std::vector<int64_t> alpha(n);
+  for (int j = 0; j < n; j++) alpha[j] = P.pow(ctx.omega, (uint64_t)kr.E[j]);
+  std::string reason;
+  for (int attempt = 0; attempt < run.opt.attempts; attempt++) {
+    // k0 of the Vandermonde solver is an int: shifts stay below 2^31.
+    int s = 1 + (int)run.rng.below((INT64_C(1) << 31) - 2);
+    std::ostringstream hdr;
+    hdr << "p = " << P.m() << " (p - 1 = " << ctx.describe()
+        << "), primitive root " << ctx.omega << ", shift " << s;
+    if (attempt) hdr << " (attempt " << attempt + 1 << ")";
+    run.note(hdr.str());
+
+    std::unique_ptr<ProbeStream> stream = box.probes(alpha.data(), s, P);
+    ProbeBuffer buf{stream.get(), {}, 0};
+    double t0 = now();
+    Recurrence rec = find_recurrence(buf, P);
+    double t1 = now();
+    double tp = buf.seconds;
+    run.step("probes",
+             std::to_string(buf.S.size()) + " (" + std::to_string(rec.tries) +
+                 " tries)",
+             tp);
+    run.step("recurrence", "degree " + std::to_string(rec.degree),
+             t1 - t0 - tp);
+    if (rec.degree < 0) return Support();  // every probe zero: f = 0
+
+    double t2 = now();
+    std::vector<int64_t> roots =
+        find_roots(rec.L, rec.degree, P, run.opt.progress_fd);
+    double t3 = now();
+    run.step("roots", std::to_string(roots.size()), t3 - t2);
+    if ((int)roots.size() != rec.degree ||
+        std::find(roots.begin(), roots.end(), 0) != roots.end()) {
+      reason = "the recurrence of degree " + std::to_string(rec.degree) +
+               " has " + std::to_string(roots.size()) +
+               " distinct roots modulo p, 0 among them or too few";
+      continue;
+    }
+
+    Support sup;
+    sup.exps.assign(roots.size(), std::vector<uint32_t>(n));
+    bool ok = true;
+    for (size_t k = 0; k < roots.size() && ok; k++) {
+      int64_t K = ctx.dlog.log(roots[k]);
+      if (!kr.decode(K, sup.exps[k].data())) {
+        ok = false;
+        reason = "a root's logarithm " + std::to_string(K) +
+                 " is not below the product of the degree bounds " +
+                 std::to_string(kr.range) + ": a degree bound is too small";
+      }
+    }
+    double t4 = now();
+    run.step("logarithms", std::to_string(roots.size()), t4 - t3);
+    if (!ok) continue;
+
+    sup.coeffs = solve_weights(roots, buf.S.data(), s, P);
+    double t5 = now();
+    run.step("coefficients", std::to_string(roots.size()), t5 - t4);
+    return sup;
+  }
+  throw failure(reason + " (" + std::to_string(run.opt.attempts) +
+                " shifts tried)");
+}
+
+// Coefficients modulo q on a known support, at a random point r: the
+// probes f(r^k), k = 1 .. tau + kConfirm, are power sums over the nodes
+// prod_j r_j^e_j.  The kConfirm extra probes check the support: false
+// when the support misses a term (its coefficient vanished at the support
+// prime).
+bool coefficients_at(const BlackBox &box, const Mod &Q,
+                     const std::vector<std::vector<uint32_t>> &exps, Run &run,
+                     std::vector<int64_t> *X) {
+  const int n = box.nvars();
+  const size_t tau = exps.size();
+  for (int attempt = 0; attempt < 4; attempt++) {
+    std::vector<int64_t> r(n);
+    for (int j = 0; j < n; j++) r[j] = 1 + run.rng.below(Q.m() - 1);
+    std::vector<int64_t> mu(tau);
+    for (size_t k = 0; k < tau; k++) {
+      int64_t v = 1;
+      for (int j = 0; j < n; j++)
+        if (exps[k][j]) v = Q.mul(v, Q.pow(r[j], exps[k][j]));
+      mu[k] = v;
+    }
+    if (!distinct(mu)) continue;  // two monomials agree at r: another point
+    std::unique_ptr<ProbeStream> stream = box.probes(r.data(), 1, Q);
+    std::vector<int64_t> S(tau + kConfirm);
+    stream->next(S.data(), (int)S.size());
+    *X = solve_weights(mu, S.data(), 1, Q);
+    // S[i] = sum_k X_k mu_k^(1 + i) for the extra i = tau .. tau+kConfirm-1.
+    std::vector<int64_t> w(tau);
+    for (size_t k = 0; k < tau; k++)
+      w[k] = Q.mul((*X)[k], Q.pow(mu[k], 1 + tau));
+    for (size_t i = tau; i < S.size(); i++) {
+      int64_t sum = 0;
+      for (size_t k = 0; k < tau; k++) {
+        sum = Q.add(sum, w[k]);
+        w[k] = Q.mul(w[k], mu[k]);
+      }
+      if (sum != S[i]) return false;
+    }
+    return true;
+  }
+  throw failure("no point with distinct monomial values found modulo " +
+                std::to_string(Q.m()));
+}
+
+}  // namespace
+
+// ---- prime context and Kronecker map --------------------------------------
+
+PrimeContext::PrimeContext(int64_t p)
+    : P(p),
+      factors(checked_factors(p)),
+      omega(primitive_root(P, factors)),
+      dlog(P, omega, factors) {}
+
+std::string PrimeContext::describe() const {
+  std::string s;
+  for (const PrimeFactor &f : factors) {
+    if (!s.empty()) s += " * ";
+    s += std::to_string(f.q);
+    if (f.e > 1) s += "^" + std::to_string(f.e);
+  }
+  return s;
+}
+
+Kronecker::Kronecker(const std::vector<int64_t> &bounds) : D(bounds) {
+  const u128 cap = (u128)INT64_MAX;
+  u128 r = 1;
+  for (int64_t d : D) {
+    E.push_back((int64_t)r);
+    r = r * (u128)d;
+    if (r > cap) r = cap;
+  }
+  range = (int64_t)r;
+}
+
+bool Kronecker::decode(int64_t K, uint32_t *e) const {
+  if (K < 0 || K >= range) return false;
+  for (size_t j = 0; j < D.size(); j++) {
+    e[j] = (uint32_t)(K % D[j]);
+    K /= D[j];
+  }
+  return true;
+}
+
+// ---- steps ---------------------------------------------------------------
+
+void ProbeBuffer::extend(size_t n) {
+  if (S.size() >= n) return;
+  double t0 = now();
+  size_t have = S.size();
+  S.resize(n);
+  stream->next(S.data() + have, (int)(n - have));
+  seconds += now() - t0;
+}
+
+Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P) {
+  Recurrence r;
+  std::vector<int64_t> L, W;
+  for (size_t N = 16;; N *= 2) {
+    if (N > kMaxProbes)
+      throw failure("the recurrence did not settle within " +
+                    std::to_string(kMaxProbes) + " probes: more than " +
+                    std::to_string(kMaxProbes / 2) + " terms");
+    buf.extend(N);
+    const int64_t *S = buf.S.data();
+    size_t half = N / 2;
+    L.assign(half + 1, 0);
+    W.assign(6 * half + 3, 0);
+    int d = BerlekampMassey64s(S, (int)N, L.data(), W.data(), P.m());
+    r.tries++;
+    size_t used = N;  // the routine drops trailing zeros first
+    while (used > 0 && S[used - 1] == 0) used--;
+    if (d >= (int)(used / 2)) continue;  // not below half: more probes
+
+    // Second try on kConfirm more terms.
+    buf.extend(N + kConfirm);
+    S = buf.S.data();
+    r.tries++;
+    const size_t total = N + kConfirm;
+    bool ok = true;
+    if (d < 0) {  // every term used was zero: is every probe zero?
+      for (size_t i = 0; i < total && ok; i++) ok = S[i] == 0;
+      if (ok) return r;
+      continue;
+    }
+    // The first run makes sum_i L_i S[j + i] vanish for the windows
+    // j < used / 2; check the rest up to the last probe.
+    for (size_t j = used / 2; j + (size_t)d < total && ok; j++) {
+      int64_t sum = 0;
+      for (int i = 0; i <= d; i++) sum = P.add(sum, P.mul(L[i], S[j + i]));
+      ok = sum == 0;
+    }
+    if (ok) {
+      r.degree = d;
+      r.L.assign(L.begin(), L.begin() + d + 1);
+      return r;
+    }
+  }
+}
+
+std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
+                                const Mod &P, int progress_fd) {
+  std::vector<int64_t> A(L.begin(), L.begin() + degree + 1);
+  std::vector<int64_t> V(std::max(degree, 1));
+  std::vector<int64_t> W(std::max(3 * degree - 1, 1));
+  int count;
+  {
+    StdoutRedirect redirect(progress_fd);
+    count = polroots64s(A.data(), degree, V.data(), W.data(), P.m());
+  }
+  V.resize(count);
+  return V;
+}
+
+std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
+                                   const int64_t *S, int k0, const Mod &P) {
+  const int n = (int)V.size();
+  std::vector<int64_t> X(n), M(n + 1), Q(n + 1);
+  if (n == 0) return X;
+  // The solver reports equal nodes on standard output; callers pass
+  // distinct nodes, but the line must never reach the result either way.
+  StdoutRedirect redirect(2);
+  VandermondeSolve64s(V.data(), S, n, X.data(), M.data(), Q.data(), k0, P.m());
+  return X;
+}
+
+// ---- the whole run ---------------------------------------------------------
+
+Result interpolate(const BlackBox &box, const Options &opt) {
+  Result res;
+  Run run{opt, res, Random(opt.seed)};
+  const int n = box.nvars();
+
+  std::vector<int64_t> D = box.degree_bounds();
+  if (!opt.degree.empty()) {
+    if (opt.degree.size() != 1 && (int)opt.degree.size() != n)
+      throw input_error("--degree gives " + std::to_string(opt.degree.size()) +
+                        " bounds for " + std::to_string(n) + " variables");
+    for (int j = 0; j < n; j++) {
+      int64_t d = opt.degree.size() == 1 ? opt.degree[0] : opt.degree[j];
+      if (d < 0 || d >= (INT64_C(1) << 31))
+        throw input_error("--degree: a bound from 0 to 2^31 - 2 expected");
+      D[j] = d + 1;
+    }
+  }
+  Kronecker kr(D);
+
+  std::vector<int64_t> primes = opt.primes;
+  if (primes.empty()) primes.push_back(kDefaultPrime);
+  if (opt.nprimes < 1 || opt.nprimes > 64)
+    throw input_error("--primes: a count from 1 to 64 expected");
+  for (int64_t q : smooth_primes())
+    if ((int)primes.size() < opt.nprimes &&
+        std::find(primes.begin(), primes.end(), q) == primes.end())
+      primes.push_back(q);
+  for (int64_t q : primes)
+    if (q < 3 || !is_prime(q))
+      throw input_error("prime " + std::to_string(q) +
+                        ": expected an odd prime below 2^63");
+  res.primes = primes;
+
+  {
+    std::ostringstream hdr;
+    hdr << box.describe() << ": " << n << " variables, degree bounds";
+    for (int j = 0; j < n && j < 12; j++)
+      hdr << (j ? ", " : " ") << box.names()[j] << " < " << D[j];
+    if (n > 12) hdr << ", ...";
+    run.note(hdr.str());
+  }
+
+  PrimeContext ctx(primes[0]);
+  if (kr.range > primes[0] - 1)
+    throw input_error(
+        "the product of the degree bounds, " +
+        (kr.range == INT64_MAX ? std::string("2^63 or more")
+                               : std::to_string(kr.range)) +
+        ", exceeds p - 1 = " + std::to_string(primes[0] - 1) +
+        ": the Kronecker map needs distinct exponents modulo p - 1");
+
+  Support sup = recover_support(box, ctx, kr, run);
+  const size_t K = primes.size();
+  std::vector<std::vector<int64_t>> C(K);
+  C[0] = sup.coeffs;
+  for (size_t i = 1; i < K; i++) {
+    Mod Q(primes[i]);
+    double t0 = now();
+    bool ok = coefficients_at(box, Q, sup.exps, run, &C[i]);
+    run.step(
+        "coefficients",
+        std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[i]),
+        now() - t0);
+    if (ok) continue;
+    // A term missing from the support: its coefficient vanished modulo
+    // the support prime.  Recover the support again at this prime, take the
+    // union, and solve every prime again on it.
+    run.note("the support misses a term modulo " + std::to_string(primes[0]) +
+             "; recovering it modulo " + std::to_string(primes[i]));
+    std::unique_ptr<PrimeContext> ctx_i;
+    try {
+      ctx_i.reset(new PrimeContext(primes[i]));
+    } catch (const Error &e) {
+      throw failure("a coefficient vanishes modulo " +
+                    std::to_string(primes[0]) +
+                    ", and recovering the support again needs " + e.what());
+    }
+    if (kr.range > primes[i] - 1)
+      throw failure("a coefficient vanishes modulo " +
+                    std::to_string(primes[0]) +
+                    " and the degree bounds are too large to recover the "
+                    "support modulo " +
+                    std::to_string(primes[i]));
+    Support more = recover_support(box, *ctx_i, kr, run);
+    for (auto &e : more.exps)
+      if (std::find(sup.exps.begin(), sup.exps.end(), e) == sup.exps.end())
+        sup.exps.push_back(e);
+    for (size_t k = 0; k <= i; k++) {
+      double t1 = now();
+      bool again = coefficients_at(box, Mod(primes[k]), sup.exps, run, &C[k]);
+      run.step(
+          "coefficients",
+          std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[k]),
+          now() - t1);
+      if (!again)
+        throw failure("the support recovered modulo " +
+                      std::to_string(primes[0]) + " and " +
+                      std::to_string(primes[i]) +
+                      " still misses terms: a coefficient may vanish "
+                      "modulo both");
+    }
+  }
+
+  // Chinese remainders, then the symmetric range (-M/2, M/2].
+  res.poly.names = box.names();
+  {
+    std::vector<Big> Minv(K);  // (p_0 ... p_(i-1))^-1 mod p_i
+    Big M(1);
+    std::vector<Big> prefix(K);
+    for (size_t i = 0; i < K; i++) {
+      prefix[i] = M;
+      if (i) {
+        int64_t m = M.mod(primes[i]);
+        Minv[i].set_si64(modinv64s(m, primes[i]));
+      }
+      mpz_mul_si(M.get(), M.get(), (long)primes[i]);
+    }
+    Big half;
+    mpz_fdiv_q_2exp(half.get(), M.get(), 1);
+    for (size_t k = 0; k < sup.exps.size(); k++) {
+      Term t;
+      t.e = sup.exps[k];
+      t.c.set_si64(C[0][k]);
+      Big d;
+      for (size_t i = 1; i < K; i++) {
+        // c += prefix_i * ((r_i - c) / prefix_i mod p_i)
+        int64_t ci = t.c.mod(primes[i]);
+        int64_t delta = sub64s(C[i][k], ci, primes[i]);
+        int64_t u = mul64s(delta, Minv[i].to_int64(), primes[i]);
+        mpz_addmul_ui(t.c.get(), prefix[i].get(), (unsigned long)u);
+      }
+      if (mpz_cmp(t.c.get(), half.get()) > 0)
+        mpz_sub(t.c.get(), t.c.get(), M.get());
+      res.poly.terms.push_back(std::move(t));
+    }
+    res.poly.normalize();
+  }
+
+  // The check: random points modulo a prime used nowhere else, so that
+  // integer coefficients beyond the range of the primes are caught too.
+  if (opt.verify > 0) {
+    double t0 = now();
+    int64_t vq = prime_below(INT64_MAX, primes);
+    res.verify_prime = vq;
+    Mod V(vq);
+    std::unique_ptr<Evaluator> ev = box.evaluator(V);
+    std::vector<int64_t> x(n);
+    for (int i = 0; i < opt.verify; i++) {
+      for (int j = 0; j < n; j++) x[j] = run.rng.below(vq);
+      if (ev->eval(x.data()) != eval_mod(res.poly, x.data(), V)) {
+        run.step("verification", "failed", now() - t0);
+        throw failure(
+            "verification failed at a random point modulo " +
+            std::to_string(vq) +
+            ": a degree bound may be too small (exponents collide), or a "
+            "coefficient may exceed half the product of the primes (try "
+            "--primes " +
+            std::to_string(K + 1) + ")");
+      }
+    }
+    run.step("verification",
+             std::to_string(opt.verify) + " points mod " + std::to_string(vq),
+             now() - t0);
+  }
+  return res;
+}
+
+}  // namespace si

@@ -1,0 +1,138 @@
+// Ben-Or/Tiwari interpolation with a Kronecker substitution modulo primes
+// with smooth p - 1: the steps of the road (probes, recurrence, roots,
+// logarithms, coefficients), the Chinese remainder step over several primes,
+// and the check against the black box.
+#ifndef SPARSEINTERP_PIPELINE_H
+#define SPARSEINTERP_PIPELINE_H
+
+#include <stdint.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "blackbox.h"
+#include "modarith.h"
+#include "poly.h"
+#include "primes.h"
+
+namespace si {
+
+// 29 * 2^57 + 1: p - 1 = 2^57 * 29, primitive root 3.
+constexpr int64_t kDefaultPrime = INT64_C(4179340454199820289);
+// p - 1 must factor over the primes below this bound.
+constexpr int64_t kSmoothBound = INT64_C(1) << 20;
+
+// A prime ready for interpolation: p - 1 factored, a primitive root and the
+// discrete-logarithm tables.  Throws input_error when p is not a prime in
+// [3, 2^63) or p - 1 has a prime factor of 2^20 or more.
+struct PrimeContext {
+  explicit PrimeContext(int64_t p);
+  Mod P;
+  std::vector<PrimeFactor> factors;
+  int64_t omega;
+  DiscreteLog dlog;
+  std::string describe() const;  // "29*2^57 + 1" style factorisation of p-1
+};
+
+// The Kronecker map: exponent vector e <-> K = sum e_j E_j with
+// E_j = D_1 ... D_(j-1); range = D_1 ... D_n (saturated at 2^63).
+struct Kronecker {
+  explicit Kronecker(const std::vector<int64_t> &D);
+  std::vector<int64_t> D, E;
+  int64_t range;
+  // Digits of K base D_j; false when K >= range (a digit out of range).
+  bool decode(int64_t K, uint32_t *e) const;
+};
+
+// Small deterministic generator for shifts and random points (splitmix64).
+class Random {
+ public:
+  explicit Random(uint64_t s) : s_(s) {}
+  uint64_t next() {
+    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int64_t below(int64_t n) { return (int64_t)(next() % (uint64_t)n); }
+
+ private:
+  uint64_t s_;
+};
+
+// Processor time of the calling thread, in seconds: the clock of every step
+// time (the run is single-threaded, and other processes do not inflate it).
+double cpu_seconds();
+
+// ---- the steps, usable one by one (the benchmark times them) -------------
+
+// Probes on demand: S[0 .. size) of the stream's values.
+struct ProbeBuffer {
+  ProbeStream *stream;
+  std::vector<int64_t> S;
+  double seconds;  // spent in the stream
+  void extend(size_t n);
+};
+
+struct Recurrence {
+  std::vector<int64_t> L;  // monic, degree `degree` (empty when the zero box)
+  int degree = -1;         // -1: every probe was zero
+  int tries = 0;           // Berlekamp-Massey runs and confirmations
+};
+// Berlekamp-Massey with early termination: the number of probes doubles
+// (from 16) until the degree is below half the terms used; a second try with
+// kConfirm further terms must keep the same recurrence.  That try checks the
+// recurrence on the windows the first run did not cover instead of running
+// Berlekamp-Massey again: for 2*degree <= terms the minimal recurrence is
+// unique, so a rerun would return the same polynomial exactly when the check
+// passes.  Throws failure when kMaxProbes probes do not settle it (the
+// root finder's quadratic cost makes such sizes impractical anyway).
+constexpr int kConfirm = 8;
+constexpr size_t kMaxProbes = size_t(1) << 18;
+Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P);
+
+// Where the root finder's progress lines go: a file descriptor, or -1 for
+// nowhere.  They never reach standard output.
+std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
+                                const Mod &P, int progress_fd);
+
+// Weights X with sum_j X_j V_j^(k0 + k) = S[k], k < n.
+std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
+                                   const int64_t *S, int k0, const Mod &P);
+
+// ---- the whole run --------------------------------------------------------
+
+struct Options {
+  std::vector<int64_t> primes;  // the first recovers the support; default one
+  int nprimes = 1;              // primes used for the coefficients
+  int verify = 2;               // random points checked at a fresh prime
+  uint64_t seed = 0x5eed5eedull;
+  std::vector<int64_t> degree;  // maximum exponent per variable (or one for
+                                // all); empty: the black box's own bounds
+  int attempts = 3;             // shifts tried before giving up
+  std::ostream *log = nullptr;  // step lines, or none
+  int progress_fd = -1;         // root finder's lines (2: standard error)
+};
+
+struct Step {
+  std::string name;
+  std::string count;
+  double seconds = 0;
+};
+
+struct Result {
+  Poly poly;
+  std::vector<Step> steps;
+  std::vector<int64_t> primes;  // the primes of the coefficients
+  int64_t verify_prime = 0;
+};
+
+// Interpolates the black box; throws Error with a one-line reason when the
+// result cannot be recovered or does not verify.
+Result interpolate(const BlackBox &box, const Options &opt);
+
+}  // namespace si
+
+#endif

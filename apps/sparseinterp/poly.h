@@ -1,0 +1,39 @@
+// Sparse multivariate polynomials with integer coefficients: the result of an
+// interpolation, and the content of a terms file.
+#ifndef SPARSEINTERP_POLY_H
+#define SPARSEINTERP_POLY_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "bigint.h"
+#include "modarith.h"
+
+namespace si {
+
+struct Term {
+  std::vector<uint32_t> e;  // one exponent per variable
+  Big c;
+};
+
+struct Poly {
+  std::vector<std::string> names;
+  std::vector<Term> terms;
+
+  // Canonical form: terms sorted by exponent vector, largest first in
+  // lexicographic order, equal vectors merged, zero coefficients dropped.
+  void normalize();
+};
+
+// "3*x^2*y - 2*z"; "0" for the zero polynomial.
+std::string format_text(const Poly &f);
+// One "coefficient exponent..." line per term: the terms-file format.
+std::string format_terms(const Poly &f);
+// f(x) mod q for x[0 .. n-1] residues modulo q.
+int64_t eval_mod(const Poly &f, const int64_t *x, const Mod &q);
+
+}  // namespace si
+
+#endif

@@ -1,0 +1,138 @@
+// Terms black box and terms files.  Probes of a known sum of monomials need
+// no general evaluation: monomial k takes the values c_k mu_k^i along the
+// probe sequence, mu_k its value at (alpha_1, ..., alpha_n), so each probe
+// costs one product by a fixed factor per term.
+#include <fstream>
+#include <sstream>
+
+#include "blackbox.h"
+#include "error.h"
+
+namespace si {
+
+namespace {
+
+class TermsEvaluator : public Evaluator {
+ public:
+  TermsEvaluator(const Poly &f, const Mod &p) : f_(f), p_(p) {}
+  int64_t eval(const int64_t *x) override { return eval_mod(f_, x, p_); }
+
+ private:
+  const Poly &f_;
+  Mod p_;
+};
+
+class TermsProbes : public ProbeStream {
+ public:
+  TermsProbes(const Poly &f, const int64_t *alpha, int64_t k0, const Mod &p)
+      : p_(p) {
+    for (const Term &t : f.terms) {
+      int64_t mu = 1;
+      for (size_t j = 0; j < t.e.size(); j++)
+        mu = p.mul(mu, p.pow(alpha[j], t.e[j]));
+      int64_t c = t.c.mod(p.m());
+      if (c == 0) continue;
+      cur_.push_back(p.mul(c, p.pow(mu, (uint64_t)k0)));
+      mu_.push_back(mu);
+      mu_pre_.push_back(p.shoup_pre(mu));
+    }
+  }
+  void next(int64_t *out, int count) override {
+    const Mod &P = p_;
+    const size_t t = cur_.size();
+    int64_t *cur = cur_.data();
+    const int64_t *mu = mu_.data(), *pre = mu_pre_.data();
+    const int64_t m = P.m();
+    for (int i = 0; i < count; i++) {
+      // Sum of residues, each below m < 2^63: one conditional subtraction
+      // after every addition keeps the sum below m.
+      int64_t s = 0;
+      for (size_t k = 0; k < t; k++) {
+        s += cur[k] - m;
+        s += (s >> 63) & m;  // arithmetic shift of a negative value: -1
+        cur[k] = P.mul_shoup(cur[k], mu[k], pre[k]);
+      }
+      out[i] = s;
+    }
+  }
+
+ private:
+  Mod p_;
+  std::vector<int64_t> cur_, mu_, mu_pre_;
+};
+
+class TermsBox : public BlackBox {
+ public:
+  TermsBox(const Poly &f, const std::string &what) : f_(f), what_(what) {
+    names_ = f.names;
+    bounds_.assign(names_.size(), 1);
+    for (const Term &t : f_.terms)
+      for (size_t j = 0; j < t.e.size(); j++)
+        bounds_[j] = std::max(bounds_[j], (int64_t)t.e[j] + 1);
+  }
+  std::string describe() const override { return what_; }
+  std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
+    return std::unique_ptr<Evaluator>(new TermsEvaluator(f_, p));
+  }
+  std::unique_ptr<ProbeStream> probes(const int64_t *alpha, int64_t k0,
+                                      const Mod &p) const override {
+    return std::unique_ptr<ProbeStream>(new TermsProbes(f_, alpha, k0, p));
+  }
+
+ private:
+  Poly f_;
+  std::string what_;
+};
+
+}  // namespace
+
+std::unique_ptr<BlackBox> make_terms_box(const Poly &f,
+                                         const std::string &what) {
+  return std::unique_ptr<BlackBox>(new TermsBox(f, what));
+}
+
+Poly read_terms_file(const std::string &path) {
+  std::ifstream in(path);
+  if (!in) throw input_error("terms file '" + path + "': cannot be read");
+  Poly f;
+  std::string line;
+  int lineno = 0;
+  long nexp = -1;
+  while (std::getline(in, line)) {
+    lineno++;
+    std::istringstream ls(line);
+    std::vector<std::string> tok;
+    std::string w;
+    while (ls >> w) tok.push_back(w);
+    if (tok.empty() || tok[0][0] == '#') continue;
+    std::string where = path + ":" + std::to_string(lineno) + ": ";
+    if (nexp < 0) nexp = (long)tok.size() - 1;
+    if ((long)tok.size() - 1 != nexp)
+      throw input_error(where + "expected " + std::to_string(nexp) +
+                        " exponents as on the first term, found " +
+                        std::to_string(tok.size() - 1));
+    Term t;
+    if (!t.c.parse(tok[0]))
+      throw input_error(where + "expected an integer coefficient, found '" +
+                        tok[0] + "'");
+    for (size_t j = 1; j < tok.size(); j++) {
+      const std::string &s = tok[j];
+      uint64_t e = 0;
+      bool ok = !s.empty() && s.size() <= 10;
+      for (char c : s) ok = ok && c >= '0' && c <= '9';
+      if (ok) e = std::stoull(s);
+      if (!ok || e >= (UINT64_C(1) << 31))
+        throw input_error(where +
+                          "expected an exponent from 0 to 2^31 - 1, "
+                          "found '" +
+                          s + "'");
+      t.e.push_back((uint32_t)e);
+    }
+    f.terms.push_back(std::move(t));
+  }
+  for (long j = 1; j <= nexp; j++) f.names.push_back("x" + std::to_string(j));
+  f.normalize();
+  return f;
+}
+
+}  // namespace si

@@ -1,0 +1,320 @@
+// The whole job of sparseinterp on random sparse polynomials (n = 6
+// variables, exponents below 2^10, t = 250 ... 2000 terms) at the default
+// prime, step by step, against the same pipeline built from FLINT 2.9 on the
+// same probes: nmod_berlekamp_massey on the same schedule of tries,
+// nmod_poly_roots, FLINT's Pohlig-Hellman logarithms, and the transposed
+// Vandermonde system solved with FLINT products:
+//   X_j = H(v_j) / (M'(v_j) v_j^s),  M = prod (x - v_j) by a product tree,
+//   H = (M * sum_k S[k] x^(t-1-k)) div x^t,
+// evaluated at the nodes by fast multipoint evaluation.
+// At exit a table gives the medians, the ratio ours/FLINT per size, and the
+// share of each step.
+#include <benchmark/benchmark.h>
+#include <flint/nmod.h>
+#include <flint/nmod_poly.h>
+#include <flint/nmod_poly_factor.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "blackbox.h"
+#include "pipeline.h"
+
+using namespace si;
+
+namespace {
+
+const int kVars = 6;
+const uint32_t kDegree = 1024;
+enum { kProbes, kBM, kRoots, kLogs, kCoeffs, kSteps };
+const char *kStepNames[kSteps] = {"probes", "BM", "roots", "logs", "coeffs"};
+
+double now() { return cpu_seconds(); }
+
+struct Job {
+  std::unique_ptr<BlackBox> box;
+  std::unique_ptr<PrimeContext> ctx;
+  std::unique_ptr<Kronecker> kr;
+  std::vector<int64_t> alpha;
+  int shift;
+};
+
+Job &job(int t) {
+  static std::map<int, Job> jobs;
+  auto it = jobs.find(t);
+  if (it != jobs.end()) return it->second;
+  Job &j = jobs[t];
+  Random rng(1000 + (uint64_t)t);
+  Poly f;
+  for (int v = 0; v < kVars; v++) f.names.push_back("x" + std::to_string(v));
+  std::set<std::vector<uint32_t>> seen;
+  while ((int)f.terms.size() < t) {
+    Term term;
+    for (int v = 0; v < kVars; v++)
+      term.e.push_back((uint32_t)rng.below(kDegree));
+    if (!seen.insert(term.e).second) continue;
+    term.c.set_si64(rng.below(INT64_C(1) << 40) - (INT64_C(1) << 39) + 1);
+    if (term.c.is_zero()) term.c.set_si64(1);
+    f.terms.push_back(std::move(term));
+  }
+  f.normalize();
+  j.box = make_terms_box(f, "terms");
+  j.ctx.reset(new PrimeContext(kDefaultPrime));
+  j.kr.reset(new Kronecker(std::vector<int64_t>(kVars, kDegree)));
+  for (int v = 0; v < kVars; v++)
+    j.alpha.push_back(j.ctx->P.pow(j.ctx->omega, (uint64_t)j.kr->E[v]));
+  j.shift = 12345 + t;
+  return j;
+}
+
+struct Steps {
+  double s[kSteps] = {0, 0, 0, 0, 0};
+  double total() const { return s[0] + s[1] + s[2] + s[3] + s[4]; }
+};
+// (t, 0 ours / 1 FLINT) -> one entry per timed run.
+std::map<std::pair<int, int>, std::vector<Steps>> g_runs;
+// Recovered (Kronecker exponent, coefficient) pairs, to check that both
+// pipelines agree.
+std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> g_out;
+
+// The roots by polsplit64s alone, for comparison: the program calls
+// polroots64s, whose distinct-root extraction (x^(p-1) mod f and a gcd) only
+// confirms what the recurrence's confirmation already makes near certain.
+std::vector<int64_t> split_only(const std::vector<int64_t> &L, int d,
+                                int64_t p) {
+  std::vector<int64_t> A(L.begin(), L.begin() + d + 1), V((size_t)d, 0);
+  std::vector<int64_t> W((size_t)std::max(3 * d - 1, 1));
+  seed = 1;
+  mult = UINT64_C(6364136223846793003);
+  polsplit64s(A.data(), d, V.data(), W.data(), p);
+  return V;
+}
+
+std::vector<std::pair<int64_t, int64_t>> ours(Job &j, Steps *st, bool split) {
+  const Mod &P = j.ctx->P;
+  std::unique_ptr<ProbeStream> stream =
+      j.box->probes(j.alpha.data(), j.shift, P);
+  ProbeBuffer buf{stream.get(), {}, 0};
+  double t0 = now();
+  Recurrence rec = find_recurrence(buf, P);
+  double t1 = now();
+  st->s[kProbes] = buf.seconds;
+  st->s[kBM] = t1 - t0 - buf.seconds;
+  std::vector<int64_t> roots = split ? split_only(rec.L, rec.degree, P.m())
+                                     : find_roots(rec.L, rec.degree, P, -1);
+  double t2 = now();
+  std::vector<int64_t> K(roots.size());
+  for (size_t k = 0; k < roots.size(); k++) K[k] = j.ctx->dlog.log(roots[k]);
+  double t3 = now();
+  std::vector<int64_t> X = solve_weights(roots, buf.S.data(), j.shift, P);
+  double t4 = now();
+  st->s[kRoots] = t2 - t1;
+  st->s[kLogs] = t3 - t2;
+  st->s[kCoeffs] = t4 - t3;
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (size_t k = 0; k < K.size(); k++) out.push_back({K[k], X[k]});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
+  const mp_limb_t p = (mp_limb_t)j.ctx->P.m();
+  nmod_t mod;
+  nmod_init(&mod, p);
+  static std::map<mp_limb_t, nmod_discrete_log_pohlig_hellman_struct *> logs;
+  if (!logs.count(p)) {  // tables made once per prime, like ours
+    auto *L = new nmod_discrete_log_pohlig_hellman_struct;
+    nmod_discrete_log_pohlig_hellman_init(L);
+    nmod_discrete_log_pohlig_hellman_precompute_prime(L, p);
+    logs[p] = L;
+  }
+  nmod_discrete_log_pohlig_hellman_struct *L = logs[p];
+
+  // Probes and recurrence on the same schedule as ours: 16, 32, ... terms
+  // until the degree is below half, then kConfirm more with the same degree.
+  std::unique_ptr<ProbeStream> stream =
+      j.box->probes(j.alpha.data(), j.shift, j.ctx->P);
+  ProbeBuffer buf{stream.get(), {}, 0};
+  nmod_berlekamp_massey_t B;
+  nmod_berlekamp_massey_init(B, p);
+  double t0 = now();
+  size_t fed = 0;
+  auto feed = [&](size_t n) {
+    buf.extend(n);
+    nmod_berlekamp_massey_add_points(B, (const mp_limb_t *)buf.S.data() + fed,
+                                     (slong)(n - fed));
+    fed = n;
+    nmod_berlekamp_massey_reduce(B);
+    return nmod_poly_degree(nmod_berlekamp_massey_V_poly(B));
+  };
+  for (size_t N = 16;; N *= 2) {
+    slong d = feed(N);
+    if (2 * (size_t)d >= N) continue;
+    if (feed(N + kConfirm) == d) break;
+  }
+  double t1 = now();
+  st->s[kProbes] = buf.seconds;
+  st->s[kBM] = t1 - t0 - buf.seconds;
+
+  nmod_poly_t M;
+  nmod_poly_init(M, p);
+  nmod_poly_set(M, nmod_berlekamp_massey_V_poly(B));
+  nmod_poly_factor_t fac;
+  nmod_poly_factor_init(fac);
+  nmod_poly_roots(fac, M, 0);
+  const slong tau = fac->num;
+  std::vector<mp_limb_t> v((size_t)tau);
+  for (slong k = 0; k < tau; k++) {  // monic linear factors x - v
+    v[(size_t)k] = nmod_neg(nmod_poly_get_coeff_ui(fac->p + k, 0), mod);
+  }
+  double t2 = now();
+
+  // FLINT's base may differ from ours: K = log(v) / log(omega) mod p - 1.
+  const int64_t n1 = (int64_t)p - 1;
+  Mod N1(n1);
+  int64_t lw =
+      (int64_t)nmod_discrete_log_pohlig_hellman_run(L, (mp_limb_t)j.ctx->omega);
+  int64_t lw_inv = modinv64s(lw, n1);
+  std::vector<int64_t> K((size_t)tau);
+  for (slong k = 0; k < tau; k++)
+    K[(size_t)k] = N1.mul(
+        (int64_t)nmod_discrete_log_pohlig_hellman_run(L, v[(size_t)k]), lw_inv);
+  double t3 = now();
+
+  // Transposed Vandermonde solve from FLINT products.
+  nmod_poly_t T, H, D;
+  nmod_poly_init(T, p);
+  nmod_poly_init(H, p);
+  nmod_poly_init(D, p);
+  nmod_poly_product_roots_nmod_vec(M, v.data(), tau);
+  for (slong k = 0; k < tau; k++)
+    nmod_poly_set_coeff_ui(T, tau - 1 - k, (mp_limb_t)buf.S[(size_t)k]);
+  nmod_poly_mul(H, M, T);
+  nmod_poly_shift_right(H, H, tau);
+  nmod_poly_derivative(D, M);
+  std::vector<mp_limb_t> hv((size_t)tau), dv((size_t)tau);
+  nmod_poly_evaluate_nmod_vec_fast(hv.data(), H, v.data(), tau);
+  nmod_poly_evaluate_nmod_vec_fast(dv.data(), D, v.data(), tau);
+  std::vector<int64_t> X((size_t)tau);
+  for (slong k = 0; k < tau; k++) {
+    mp_limb_t den = nmod_mul(
+        dv[(size_t)k], nmod_pow_ui(v[(size_t)k], (ulong)j.shift, mod), mod);
+    X[(size_t)k] = (int64_t)nmod_mul(hv[(size_t)k], nmod_inv(den, mod), mod);
+  }
+  double t4 = now();
+  st->s[kRoots] = t2 - t1;
+  st->s[kLogs] = t3 - t2;
+  st->s[kCoeffs] = t4 - t3;
+
+  nmod_poly_clear(T);
+  nmod_poly_clear(H);
+  nmod_poly_clear(D);
+  nmod_poly_clear(M);
+  nmod_poly_factor_clear(fac);
+  nmod_berlekamp_massey_clear(B);
+  std::vector<std::pair<int64_t, int64_t>> out;
+  for (slong k = 0; k < tau; k++) out.push_back({K[(size_t)k], X[(size_t)k]});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void run(benchmark::State &state, int t, int which) {
+  Job &j = job(t);
+  for (auto _ : state) {
+    Steps st;
+    auto out = which == 1 ? flint(j, &st) : ours(j, &st, which == 2);
+    state.SetIterationTime(st.total());
+    g_runs[{t, which}].push_back(st);
+    g_out[{t, which}] = std::move(out);
+  }
+  const Steps &last = g_runs[{t, which}].back();
+  for (int k = 0; k < kSteps; k++)
+    state.counters[kStepNames[k]] = last.s[k] / last.total();
+  state.counters["terms"] = (double)t;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int sizes[] = {250, 500, 1000, 2000};
+  for (int t : sizes)
+    for (int which = 0; which < 3; which++) {
+      const char *impl[] = {"ours", "flint", "ours_split_only"};
+      std::string name =
+          std::string("pipeline/") + impl[which] + "/t=" + std::to_string(t);
+      benchmark::RegisterBenchmark(name.c_str(), run, t, which)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->MinTime(t >= 1000 ? 0.01 : 0.5);
+    }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  std::printf(
+      "\nsparseinterp pipeline, n = %d, exponents < %u, p = %lld; "
+      "medians over all timed runs, ms\n",
+      kVars, kDegree, (long long)kDefaultPrime);
+  std::printf("%6s %5s %9s %9s %7s |", "t", "runs", "ours", "FLINT", "ratio");
+  for (int k = 0; k < kSteps; k++) std::printf(" %6s", kStepNames[k]);
+  std::printf(" | FLINT:");
+  for (int k = 0; k < kSteps; k++) std::printf(" %6s", kStepNames[k]);
+  std::printf("\n");
+  for (int t : sizes) {
+    auto &a = g_runs[{t, 0}], &b = g_runs[{t, 1}];
+    if (a.empty() || b.empty()) continue;
+    std::vector<double> ta, tb;
+    for (auto &s : a) ta.push_back(s.total());
+    for (auto &s : b) tb.push_back(s.total());
+    double ma = median(ta), mb = median(tb);
+    std::printf("%6d %5zu %9.2f %9.2f %6.2fx |", t, a.size(), ma * 1e3,
+                mb * 1e3, ma / mb);
+    for (int k = 0; k < kSteps; k++) {
+      std::vector<double> v;
+      for (auto &s : a) v.push_back(s.s[k]);
+      std::printf(" %5.1f%%", 100 * median(v) / ma);
+    }
+    std::printf(" |       ");
+    for (int k = 0; k < kSteps; k++) {
+      std::vector<double> v;
+      for (auto &s : b) v.push_back(s.s[k]);
+      std::printf(" %5.1f%%", 100 * median(v) / mb);
+    }
+    bool agree =
+        g_out[{t, 0}] == g_out[{t, 1}] && (int)g_out[{t, 0}].size() == t;
+    std::printf("%s\n", agree ? "" : "  RESULTS DIFFER");
+  }
+  std::printf("ours with polsplit64s alone in place of polroots64s:\n");
+  for (int t : sizes) {
+    auto &c = g_runs[{t, 2}], &b = g_runs[{t, 1}];
+    if (c.empty() || b.empty()) continue;
+    std::vector<double> tc, tb, rc;
+    for (auto &s : c) tc.push_back(s.total()), rc.push_back(s.s[kRoots]);
+    for (auto &s : b) tb.push_back(s.total());
+    std::printf("%6d %9.2f ms, roots %9.2f ms, ratio to FLINT %5.2fx%s\n", t,
+                1e3 * median(tc), 1e3 * median(rc), median(tc) / median(tb),
+                g_out[{t, 2}] == g_out[{t, 1}] ? "" : "  RESULTS DIFFER");
+  }
+  std::printf("step medians (ms), ours | FLINT:\n");
+  for (int t : sizes) {
+    auto &a = g_runs[{t, 0}], &b = g_runs[{t, 1}];
+    if (a.empty() || b.empty()) continue;
+    std::printf("%6d", t);
+    for (auto *r : {&a, &b}) {
+      for (int k = 0; k < kSteps; k++) {
+        std::vector<double> v;
+        for (auto &s : *r) v.push_back(s.s[k]);
+        std::printf(" %8.2f", 1e3 * median(v));
+      }
+      std::printf(r == &a ? " |" : "\n");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,53 @@
+# sparseinterp: GoogleTest programs for the pipeline pieces, the round trips
+# and the failure tables (tests/sparseinterp/test_*.cpp, linked with the
+# application's core library), and runs of the program itself.
+if(TARGET sparseinterp_core)
+  file(GLOB SI_TEST_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/test_*.cpp)
+  foreach(src ${SI_TEST_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    set(target sparseinterp_${name})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE sparseinterp_core GTest::gtest_main)
+    target_include_directories(${target} PRIVATE
+      ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp)
+    if(TARGET zp_flint)
+      target_link_libraries(${target} PRIVATE zp_flint)
+      target_compile_definitions(${target} PRIVATE ZP_HAVE_FLINT=1)
+    endif()
+    zpoly64_warnings(${target})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+                         PROPERTIES LABELS sparseinterp)
+  endforeach()
+
+  # The program itself: exit status, and what goes to which stream.  ARGS
+  # separates arguments with '|'.
+  set(SI_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/run_check.cmake)
+  function(si_run name)
+    cmake_parse_arguments(R "" "ARGS;RC;STDOUT;STDOUT_REGEX;STDERR_REGEX" "" ${ARGN})
+    add_test(NAME sparseinterp.${name}
+      COMMAND ${CMAKE_COMMAND} "-DBIN=$<TARGET_FILE:sparseinterp>"
+              "-DARGS=${R_ARGS}" "-DRC=${R_RC}" "-DSTDOUT=${R_STDOUT}"
+              "-DSTDOUT_REGEX=${R_STDOUT_REGEX}"
+              "-DSTDERR_REGEX=${R_STDERR_REGEX}" -P ${SI_CHECK})
+    set_tests_properties(sparseinterp.${name} PROPERTIES LABELS sparseinterp)
+  endfunction()
+
+  # No arguments: the embedded symmetric Toeplitz 6 x 6 determinant, 120
+  # terms on one line; the root finder's lines go to standard error only.
+  si_run(default_run RC 0
+    STDOUT_REGEX "^x0\\^6 - 5\\*x0\\^4\\*x1\\^2 [^\n]* - x3\\^6\n$"
+    STDERR_REGEX "Roots: split.*120 terms, verified at 2 points")
+  si_run(toeplitz3_exact ARGS "det:toeplitz:3|--quiet" RC 0
+    STDOUT "x0^3 - 2*x0*x1^2 - x0*x2^2 + 2*x1^2*x2\n")
+  si_run(terms_format ARGS "--bb|expr:3*x^2*y-2*z+7|--format|terms|-q" RC 0
+    STDOUT "3 2 1 0\n-2 0 0 1\n7 0 0 0\n")
+  si_run(zero_prints_0 ARGS "expr:(x+y)^2-x^2-2*x*y-y^2" RC 0 STDOUT "0\n")
+  si_run(help ARGS "--help" RC 0 STDOUT_REGEX "^usage: sparseinterp")
+  si_run(prime_not_smooth ARGS "--prime|9223372036854775783" RC 2
+    STDOUT "" STDERR_REGEX "sparseinterp: prime 9223372036854775783: p - 1 has the factor [0-9]+ with no prime factor below 2\\^20")
+  si_run(bad_expression ARGS "expr:x*(y+" RC 2 STDOUT ""
+    STDERR_REGEX "sparseinterp: expression, position 6: expected a number, a variable or '\\('")
+  si_run(degree_too_small ARGS "expr:x^9+y|--degree|5" RC 1 STDOUT ""
+    STDERR_REGEX "sparseinterp: .*degree bound")
+endif()

@@ -1,0 +1,267 @@
+// The pieces under the pipeline: residue arithmetic, primes and logarithms,
+// the Kronecker map, the expression parser, terms files and the text form.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "blackbox.h"
+#include "error.h"
+#include "pipeline.h"
+#include "primes.h"
+#include "rng.h"
+#include "si_test_util.h"
+#ifdef ZP_HAVE_FLINT
+#include <flint/ulong_extras.h>
+#endif
+
+using namespace si;
+
+namespace {
+
+const int64_t kPrimes[] = {3,
+                           101,
+                           65537,
+                           zptest::P32,
+                           zptest::P50,
+                           kDefaultPrime,
+                           sitest::kP63Smooth,
+                           zptest::P63};
+
+TEST(Mod, ProductsMatchWideReference) {
+  zptest::Rng rng(11);
+  for (int64_t p : kPrimes) {
+    Mod M(p);
+    for (int i = 0; i < 20000; i++) {
+      int64_t a = rng.residue(p), b = rng.residue(p);
+      int64_t want = (int64_t)((u128)(uint64_t)a * (uint64_t)b % (uint64_t)p);
+      ASSERT_EQ(M.mul(a, b), want) << "p=" << p << " a=" << a << " b=" << b;
+      ASSERT_EQ(M.mul_shoup(a, b, M.shoup_pre(b)), want) << "p=" << p;
+    }
+    EXPECT_EQ(M.pow(p - 1, 2), 1);
+    EXPECT_EQ(M.mul(M.inv(p - 2), p - 2), 1);
+  }
+}
+
+TEST(Primes, KnownPrimesAndComposites) {
+  struct {
+    const char *name;
+    int64_t n;
+    bool prime;
+  } rows[] = {
+      {"one", 1, false},
+      {"two", 2, true},
+      {"Carmichael 561", 561, false},
+      {"strong pseudoprime to 2, 3, 5, 7", INT64_C(3215031751), false},
+      {"2^31-1 squared", INT64_C(4611686014132420609), false},
+      {"default prime", kDefaultPrime, true},
+      {"default prime + 2", kDefaultPrime + 2, false},
+      {"2^63-25", zptest::P63, true},
+      {"2^61-1", INT64_C(2305843009213693951), true},
+  };
+  for (auto &r : rows) EXPECT_EQ(is_prime(r.n), r.prime) << r.name;
+#ifdef ZP_HAVE_FLINT
+  zptest::Rng rng(12);
+  for (int i = 0; i < 20000; i++) {
+    int64_t n = (int64_t)(rng.next() >> (1 + rng.below(62))) | 1;
+    ASSERT_EQ(is_prime(n), n_is_prime((mp_limb_t)n) != 0) << n;
+  }
+#endif
+}
+
+TEST(Primes, SmoothFactorsAndPrimitiveRoots) {
+  std::vector<PrimeFactor> f;
+  int64_t rest;
+  ASSERT_TRUE(factor_smooth(kDefaultPrime - 1, kSmoothBound, &f, &rest));
+  ASSERT_EQ(f.size(), 2u);
+  EXPECT_EQ(f[0].q, 2);
+  EXPECT_EQ(f[0].e, 57);
+  EXPECT_EQ(f[1].q, 29);
+  EXPECT_EQ(primitive_root(Mod(kDefaultPrime), f), 3);
+  // 2^63 - 25: p - 1 = 2 * 3^4 * 17 * 23 * 319279 * 456065899.
+  EXPECT_FALSE(factor_smooth(zptest::P63 - 1, kSmoothBound, &f, &rest));
+  EXPECT_EQ(rest, INT64_C(456065899));
+  // Every prime of the multi-prime list qualifies.
+  ASSERT_GE(smooth_primes().size(), 64u);
+  for (int64_t q : smooth_primes()) {
+    ASSERT_TRUE(is_prime(q));
+    ASSERT_TRUE(factor_smooth(q - 1, kSmoothBound, &f, &rest)) << q;
+  }
+}
+
+// log(g^x) = x for random x, at primes that drive each path: one digit
+// chunk, many chunks of 2 and of 3 (q^w <= 2^16), factors above 2^16
+// (baby-step giant-step), a Mersenne prime with twelve prime factors.
+TEST(DiscreteLog, RecoversRandomExponents) {
+  const int64_t primes[] = {101,
+                            65537,
+                            kDefaultPrime,
+                            sitest::kP63Smooth,
+                            INT64_C(1300820172573992383),  // 2 * 3^35 * 13
+                            INT64_C(1146982911679889),     // 2^4*131*524369*...
+                            INT64_C(2305843009213693951)};
+  zptest::Rng rng(13);
+  for (int64_t p : primes) {
+    PrimeContext ctx(p);
+    for (int i = 0; i < 300; i++) {
+      int64_t x = (int64_t)rng.below((uint64_t)(p - 1));
+      const int64_t edges[3] = {0, 1, p - 2};
+      if (i < 3) x = edges[i];
+      ASSERT_EQ(ctx.dlog.log(ctx.P.pow(ctx.omega, (uint64_t)x)), x)
+          << "p=" << p << " x=" << x;
+    }
+  }
+}
+
+TEST(PrimeContext, RejectsBadPrimes) {
+  EXPECT_THROW(PrimeContext(kDefaultPrime + 2), Error);  // composite
+  EXPECT_THROW(PrimeContext(2), Error);
+  EXPECT_THROW(PrimeContext(zptest::P63), Error);  // p - 1 not smooth
+}
+
+TEST(Kronecker, DigitsRoundTripAndRangeIsChecked) {
+  Kronecker kr({3, 5, 7});
+  EXPECT_EQ(kr.range, 105);
+  EXPECT_EQ(kr.E, (std::vector<int64_t>{1, 3, 15}));
+  uint32_t e[3];
+  for (int64_t K = 0; K < 105; K++) {
+    ASSERT_TRUE(kr.decode(K, e));
+    EXPECT_EQ(e[0] + 3 * e[1] + 15 * e[2], (uint32_t)K);
+    EXPECT_LT(e[0], 3u);
+    EXPECT_LT(e[1], 5u);
+  }
+  EXPECT_FALSE(kr.decode(105, e));
+  EXPECT_EQ(Kronecker({INT64_C(1) << 40, INT64_C(1) << 40}).range, INT64_MAX);
+}
+
+int64_t eval_expr(const std::string &text, std::vector<int64_t> x,
+                  int64_t p = 101) {
+  auto box = make_expr_box(text);
+  return box->evaluator(Mod(p))->eval(x.data());
+}
+
+TEST(Expression, EvaluatesWithPrecedence) {
+  struct {
+    const char *text;
+    std::vector<int64_t> x;
+    int64_t want;  // modulo 101
+  } rows[] = {
+      {"1+2*3", {}, 7},
+      {"-x^2", {3}, 101 - 9},
+      {"2*-x + y", {5, 1}, 101 - 9},
+      {"(x+y)^3", {2, 3}, 125 % 101},
+      {"x - y - z", {10, 3, 2}, 5},
+      {"x^0 + 0^0", {0}, 2},
+      {" ( a_1 * b2 ) ^ 2 ", {3, 4}, 144 % 101},
+      {"123456789012345678901234567890", {}, 0},  // reduced mod p below
+  };
+  for (auto &r : rows) {
+    int64_t want = r.want;
+    if (std::string(r.text).size() > 20) {
+      Big c;
+      c.parse(r.text);
+      want = c.mod(101);
+    }
+    EXPECT_EQ(eval_expr(r.text, r.x), want) << r.text;
+  }
+  auto box = make_expr_box("(1+x+y^2)^3 * z - y");
+  EXPECT_EQ(box->names(), (std::vector<std::string>{"x", "y", "z"}));
+  EXPECT_EQ(box->degree_bounds(), (std::vector<int64_t>{4, 7, 2}));
+}
+
+TEST(Expression, MalformedInputNamesPositionAndExpectation) {
+  struct {
+    const char *text, *message;
+  } rows[] = {
+      {"", "position 1: expected an expression, found the end"},
+      {"x +",
+       "position 4: expected a number, a variable or '(', found the end"},
+      {"(x+y", "position 5: expected ')', found the end"},
+      {"x y",
+       "position 3: expected an operator or the end of the expression, "
+       "found 'y'"},
+      {"x^y", "position 3: expected a non-negative integer exponent after '^'"},
+      {"x^-1", "position 3: expected a non-negative integer exponent"},
+      {"2x", "position 2: expected an operator"},
+      {"x*/y", "position 3: expected a number, a variable or '(', found '/'"},
+      {"x^99999999999999999999", "position 3: expected an exponent below 2^62"},
+  };
+  for (auto &r : rows) {
+    try {
+      make_expr_box(r.text);
+      ADD_FAILURE() << "accepted: " << r.text;
+    } catch (const Error &e) {
+      EXPECT_EQ(e.status(), kExitUsage);
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos)
+          << r.text << " -> " << e.what();
+    }
+  }
+}
+
+std::string write_temp(const std::string &content) {
+  static int k = 0;
+  std::string path = testing::TempDir() + "si_terms_" +
+                     std::to_string(getpid()) + "_" + std::to_string(k++);
+  std::ofstream(path) << content;
+  return path;
+}
+
+TEST(TermsFile, ReadsCommentsBigCoefficientsAndMergesDuplicates) {
+  std::string path = write_temp(
+      "# a comment\n\n3 2 0\n-123456789012345678901234567890 0 1\n"
+      "  1 2 0  \n0 5 5\n");
+  Poly f = read_terms_file(path);
+  EXPECT_EQ(format_text(f), "4*x1^2 - 123456789012345678901234567890*x2");
+  std::remove(path.c_str());
+}
+
+TEST(TermsFile, MalformedLinesNameFileAndLine) {
+  struct {
+    const char *name, *content, *message;
+  } rows[] = {
+      {"exponent count", "1 2 3\n4 5\n", ":2: expected 2 exponents"},
+      {"coefficient", "1 2\nx 3\n",
+       ":2: expected an integer coefficient, found 'x'"},
+      {"negative exponent", "1 -2\n", ":1: expected an exponent from 0"},
+      {"huge exponent", "1 4294967296\n", ":1: expected an exponent from 0"},
+      {"stray sign", "- 1\n", ":1: expected an integer coefficient"},
+  };
+  for (auto &r : rows) {
+    std::string path = write_temp(r.content);
+    try {
+      read_terms_file(path);
+      ADD_FAILURE() << r.name;
+    } catch (const Error &e) {
+      EXPECT_NE(std::string(e.what()).find(r.message), std::string::npos)
+          << r.name << " -> " << e.what();
+    }
+    std::remove(path.c_str());
+  }
+  EXPECT_THROW(read_terms_file("/nonexistent/terms"), Error);
+}
+
+TEST(Format, CanonicalText) {
+  auto poly = [](std::vector<std::pair<int64_t, std::vector<uint32_t>>> t) {
+    Poly f;
+    f.names = {"x", "y", "z"};
+    for (auto &p : t) {
+      Term term;
+      term.c.set_si64(p.first);
+      term.e = p.second;
+      f.terms.push_back(std::move(term));
+    }
+    f.normalize();
+    return f;
+  };
+  EXPECT_EQ(format_text(poly({})), "0");
+  EXPECT_EQ(format_text(poly({{-2, {0, 0, 1}}, {3, {2, 1, 0}}})),
+            "3*x^2*y - 2*z");
+  EXPECT_EQ(
+      format_text(poly({{-1, {1, 0, 0}}, {1, {0, 1, 0}}, {-7, {0, 0, 0}}})),
+      "-x + y - 7");
+  EXPECT_EQ(
+      format_text(poly({{5, {0, 0, 0}}, {2, {0, 0, 0}}, {-7, {0, 0, 0}}})),
+      "0");
+}
+
+}  // namespace

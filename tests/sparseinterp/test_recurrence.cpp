@@ -1,0 +1,89 @@
+// Early termination of the recurrence search on power sums with a known
+// number of nodes: exactly half the first try's terms, one below and one
+// above, and a last probe that is zero (Berlekamp-Massey drops it, which
+// shifts the half it compares against).
+#include <gtest/gtest.h>
+
+#include "pipeline.h"
+#include "rng.h"
+
+using namespace si;
+
+namespace {
+
+class PowerSums : public ProbeStream {
+ public:
+  PowerSums(std::vector<int64_t> v, std::vector<int64_t> w, const Mod &P)
+      : v_(std::move(v)), cur_(std::move(w)), P_(P) {}
+  void next(int64_t *out, int count) override {
+    for (int i = 0; i < count; i++) {
+      int64_t s = 0;
+      for (size_t j = 0; j < v_.size(); j++) {
+        s = P_.add(s, cur_[j]);
+        cur_[j] = P_.mul(cur_[j], v_[j]);
+      }
+      out[i] = s;
+    }
+  }
+
+ private:
+  std::vector<int64_t> v_, cur_;
+  Mod P_;
+};
+
+TEST(Recurrence, FindsTheNodePolynomial) {
+  const Mod P(kDefaultPrime);
+  zptest::Rng rng(21);
+  struct {
+    const char *name;
+    int tau;
+    bool zero_at_15;  // weights chosen so that S[15] = 0
+  } rows[] = {
+      {"one node", 1, false},
+      {"seven nodes", 7, false},
+      {"half of 16", 8, false},
+      {"above half of 16", 9, false},
+      {"hundred nodes", 100, false},
+      {"six nodes, S[15] = 0", 6, true},
+      {"seven nodes, S[15] = 0", 7, true},
+  };
+  for (auto &r : rows) {
+    std::vector<int64_t> v(r.tau), w(r.tau);
+    for (int j = 0; j < r.tau; j++) {
+      v[j] = 1 + rng.below(kDefaultPrime - 1);
+      w[j] = 1 + rng.below(kDefaultPrime - 1);
+    }
+    if (r.zero_at_15) {
+      int64_t s = 0;
+      for (int j = 0; j + 1 < r.tau; j++)
+        s = P.add(s, P.mul(w[j], P.pow(v[j], 15)));
+      w[r.tau - 1] = P.mul(P.neg(s), P.inv(P.pow(v[r.tau - 1], 15)));
+    }
+    PowerSums stream(v, w, P);
+    ProbeBuffer buf{&stream, {}, 0};
+    Recurrence rec = find_recurrence(buf, P);
+    if (r.zero_at_15) {
+      ASSERT_EQ(buf.S[15], 0) << r.name;
+    }
+    ASSERT_EQ(rec.degree, r.tau) << r.name;
+    ASSERT_EQ(rec.L.back(), 1) << r.name;
+    for (int j = 0; j < r.tau; j++) {
+      int64_t y = 0;  // L(v_j) by Horner
+      for (int k = r.tau; k >= 0; k--) y = P.add(P.mul(y, v[j]), rec.L[k]);
+      EXPECT_EQ(y, 0) << r.name << " node " << j;
+    }
+    // Below half on the last Berlekamp-Massey run, plus the confirmation.
+    EXPECT_GT(buf.S.size(), (size_t)(2 * r.tau + kConfirm - 1)) << r.name;
+  }
+}
+
+TEST(Recurrence, ZeroSequenceHasNoRecurrence) {
+  const Mod P(101);
+  PowerSums stream({}, {}, P);
+  ProbeBuffer buf{&stream, {}, 0};
+  Recurrence rec = find_recurrence(buf, P);
+  EXPECT_EQ(rec.degree, -1);
+  EXPECT_EQ(buf.S.size(), 16u + kConfirm);
+}
+
+}  // namespace
