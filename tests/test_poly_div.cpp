@@ -15,15 +15,9 @@ using zptest::Guarded;
 using zptest::P63;
 using zptest::Poly;
 using zptest::Rng;
+using zptest::stdout_to_stderr;
 
 namespace {
-
-// Runs in the death-test child: the library's line goes to standard output,
-// which is sent to stderr there so that the matcher sees it.
-void stdout_to_stderr() {
-  fflush(stdout);
-  dup2(2, 1);
-}
 
 }  // namespace
 

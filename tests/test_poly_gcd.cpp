@@ -15,13 +15,9 @@ using zptest::Guarded;
 using zptest::P63;
 using zptest::Poly;
 using zptest::Rng;
+using zptest::stdout_to_stderr;
 
 namespace {
-
-void stdout_to_stderr() {
-  fflush(stdout);
-  dup2(2, 1);
-}
 
 // polsubmulP with its printed output captured.
 int submulP_captured(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,

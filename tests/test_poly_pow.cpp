@@ -14,13 +14,9 @@ using zptest::Guarded;
 using zptest::P63;
 using zptest::Poly;
 using zptest::Rng;
+using zptest::stdout_to_stderr;
 
 namespace {
-
-void stdout_to_stderr() {
-  fflush(stdout);
-  dup2(2, 1);
-}
 
 // Reference powers: right-to-left square-and-multiply, and plain repeated
 // multiplication, both reducing with schoolbook long division.

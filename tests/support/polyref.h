@@ -6,6 +6,8 @@
 #define ZP_TEST_POLYREF_H
 
 #include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -101,6 +103,13 @@ inline Poly random_monic(Rng &rng, int d, int64_t p) {
 inline const std::vector<int64_t> &test_primes() {
   static const std::vector<int64_t> ps = {2, 3, 101, P50, P63};
   return ps;
+}
+
+// For death tests: the library's failure line goes to standard output, which
+// the child sends to stderr so that the matcher sees it.
+inline void stdout_to_stderr() {
+  fflush(stdout);
+  dup2(2, 1);
 }
 
 }  // namespace zptest
