@@ -141,44 +141,49 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
   }
 
   // After the early exit u >= v > 0, so both have digits and n <= m.
+  const u64 U0 = u[0], U1 = u[1], U2 = u[2], U3 = u[3];
+  const u64 V0 = lo64(vv), V1 = hi64(vv);
   int n = digits128(vv);
   int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
 
   u32 qd[8] = {};  // digits above m - n are never produced and read as 0
-  u128 rem;
+  u64 r0, r1;
 
   if (n == 1) {
     u32 ud[8];
-    for (int i = 0; i < 4; ++i) split_digits(u[i], ud + 2 * i);
-    rem = short_division(ud, m, (u32)vv, qd);
+    split_digits(U0, ud);
+    split_digits(U1, ud + 2);
+    split_digits(U2, ud + 4);
+    split_digits(U3, ud + 6);
+    r0 = short_division(ud, m, (u32)V0, qd);
+    r1 = 0;
   } else {
     // Normalise: shift both left by the leading zeros s of the divisor's top
     // digit.  Shifting whole words by s < 32 gives the same digits as the
     // digit-by-digit shift; the dividend gains a ninth digit for the bits
     // shifted out at the top (0 when s = 0).
-    unsigned s = (unsigned)__builtin_clz((u32)(vv >> (32 * (n - 1))));
-    u128 vs = vv << s;
-    u128 lo_s = ulo << s;
-    u128 hi_s = (uhi << s) | (u128)shr_complement(hi64(ulo), s);
-    u32 top = (u32)shr_complement(hi64(uhi), s);
-
-    u32 un[9], vn[4], rd[4] = {};
-    split_digits(lo64(lo_s), un);
-    split_digits(hi64(lo_s), un + 2);
-    split_digits(lo64(hi_s), un + 4);
-    split_digits(hi64(hi_s), un + 6);
-    un[8] = top;
-    split_digits(lo64(vs), vn);
-    split_digits(hi64(vs), vn + 2);
+    const u64 vtop_word = n > 2 ? V1 : V0;
+    const unsigned s =
+        (unsigned)__builtin_clz((u32)(vtop_word >> (n & 1 ? 0 : 32)));
+    u32 un[9], vn[4], rd[4];
+    split_digits(U0 << s, un);
+    split_digits((U1 << s) | shr_complement(U0, s), un + 2);
+    split_digits((U2 << s) | shr_complement(U1, s), un + 4);
+    split_digits((U3 << s) | shr_complement(U2, s), un + 6);
+    un[8] = (u32)shr_complement(U3, s);
+    split_digits(V0 << s, vn);
+    split_digits((V1 << s) | shr_complement(V0, s), vn + 2);
     // Digits above m are 0, so un[m] already holds the bits shifted out of
     // digit m - 1.
 
     switch (n) {
       case 2:
         long_division<2>(un, vn, m, qd, rd);
+        rd[2] = rd[3] = 0;
         break;
       case 3:
         long_division<3>(un, vn, m, qd, rd);
+        rd[3] = 0;
         break;
       default:
         long_division<4>(un, vn, m, qd, rd);
@@ -186,14 +191,15 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
     }
     // Shifting the normalised remainder back by s undoes the normalisation
     // (digit i takes the low bits of digit i + 1, the top digit zeros).
-    u128 rn = ((u128)(((u64)rd[3] << 32) | rd[2]) << 64) |
-              (((u64)rd[1] << 32) | rd[0]);
-    rem = rn >> s;
+    u64 w0 = ((u64)rd[1] << 32) | rd[0], w1 = ((u64)rd[3] << 32) | rd[2];
+    r0 = (w0 >> s) | shl_complement(w1, s);
+    r1 = w1 >> s;
   }
 
-  store128(q, ((u128)(((u64)qd[3] << 32) | qd[2]) << 64) |
-                  (((u64)qd[1] << 32) | qd[0]));
-  store128(r, rem);
+  q[0] = ((u64)qd[1] << 32) | qd[0];
+  q[1] = ((u64)qd[3] << 32) | qd[2];
+  r[0] = r0;
+  r[1] = r1;
 }
 
 }  // namespace
