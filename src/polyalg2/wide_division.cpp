@@ -115,7 +115,11 @@ void long_division(const u32 *un, const u32 *vn_in, int m, u32 *qd, u32 *rn) {
 //
 // Any quotient of 2^128 or more, and any zero divisor, runs the zero-divide
 // trap: the quotient fits 128 bits exactly when the dividend's upper two
-// words, as one UINT128, are below v.  If the trap returns, a non-zero
+// words, as one UINT128, are below v.  That one comparison covers the two
+// classic tests (top word above the divisor's high word; both of these 0 and
+// the third word above the low word) and the overflowing dividends they let
+// through, such as a top word equal to the divisor's high word with the
+// third word at or above its low word.  If the trap returns, a non-zero
 // divisor gets the quotient mod 2^128 with the exact remainder (the digit
 // loop produces every quotient digit, up to eight, whatever the guard
 // said); a zero divisor gets q = r = 0.
