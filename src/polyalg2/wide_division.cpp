@@ -246,19 +246,17 @@ void div256i(const UINT256 a, UINT64 d0, UINT64 d1, UINT128 q, UINT128 r) {
 
 void mulmod128(UINT128 r, const UINT128 a, const UINT128 b, const UINT128 m) {
   u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
-  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
   const u64 mw[2] = {m[0], m[1]};  // copied: r may be m
   u64 q[2], rt[2];
-  _div42(pw, mw, q, rt);
+  _div42(p.w, mw, q, rt);
   store128(r, load128(rt));
 }
 
 UINT128V mulmod128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, UINT64 m0,
                     UINT64 m1) {
   u256 p = mul_2by2(a0, a1, b0, b1);
-  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
   const u64 mw[2] = {m0, m1};
   u64 q[2], rt[2];
-  _div42(pw, mw, q, rt);
+  _div42(p.w, mw, q, rt);
   return UINT128V{rt[0], rt[1]};
 }
