@@ -262,29 +262,24 @@ void div128(UINT128 a, UINT64 d) {
   a[1] = rem;
 }
 
-void div256(UINT256 a, const UINT128 d) {
-  u64 q[2], r[2];
-  _div42(a, d, q, r);
-  a[0] = q[0];
-  a[1] = q[1];
-  a[2] = r[0];
-  a[3] = r[1];
-}
+// _div42 reads dividend and divisor in full before it writes its outputs, so
+// the wrappers hand it their own outputs directly: quotient and remainder go
+// straight over the dividend, and q, r of div256i are still written only at
+// the end.  (Copying through 16-byte temporaries instead stalls on store
+// forwarding.)
+void div256(UINT256 a, const UINT128 d) { _div42(a, d, a, a + 2); }
 
 void div256i(const UINT256 a, UINT64 d0, UINT64 d1, UINT128 q, UINT128 r) {
   const u64 d[2] = {d0, d1};
-  u64 qt[2], rt[2];
-  _div42(a, d, qt, rt);
-  store128(q, load128(qt));
-  store128(r, load128(rt));
+  _div42(a, d, q, r);
 }
 
+// The product is formed before r is written, and _div42 reads m before its
+// outputs: r may be any operand.
 void mulmod128(UINT128 r, const UINT128 a, const UINT128 b, const UINT128 m) {
   u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
-  const u64 mw[2] = {m[0], m[1]};  // copied: r may be m
-  u64 q[2], rt[2];
-  _div42(p.w, mw, q, rt);
-  store128(r, load128(rt));
+  u64 q[2];
+  _div42(p.w, m, q, r);
 }
 
 UINT128V mulmod128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, UINT64 m0,
