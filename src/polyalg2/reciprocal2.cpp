@@ -1,0 +1,120 @@
+// Two-word pre-inverted modulus: recip2 makes the record once (one hardware
+// division), then rec256 and mulrec128 reduce with the Moller-Granlund 3/2
+// step, which needs multiplications only.
+#include "internal/trap.h"
+#include "internal/wide.h"
+#include "internal/word.h"
+#include "zpoly64.h"
+
+namespace zp {
+namespace {
+
+// The 3/2 step: q = floor(W / Dn) and W mod Dn for W = (w2:w1:w0) with
+// (w2:w1) < Dn = (d1:d0), 2^127 <= Dn, inv = floor((2^192 - 1) / Dn) - 2^64.
+// The estimate q1 + 1 is at most one too large and, rarely, one too small;
+// the two corrections fix each case.
+inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
+                              u128 *rem) {
+  const u128 dn = ((u128)d1 << 64) | d0;
+  u128 qq = (u128)inv * w2 + (((u128)w2 << 64) | w1);
+  u64 q1 = hi64(qq), q0 = lo64(qq);
+  u64 r1 = w1 - q1 * d1;
+  // The remainder for the estimate q1 + 1, mod 2^128.
+  u128 r = (((u128)r1 << 64) | w0) - dn - (u128)q1 * d0;
+  // r1 >= q0 says the estimate was one too large: add Dn back and keep q1.
+  // As masks, since the branch is unpredictable.
+  u64 too_large = 0 - (u64)(hi64(r) >= q0);
+  q1 += 1 + too_large;
+  r += dn & (((u128)too_large << 64) | too_large);
+  if (__builtin_expect(r >= dn, 0)) {  // one too small
+    ++q1;
+    r -= dn;
+  }
+  *rem = r;
+  return q1;
+}
+
+// q <- floor(U / D), r <- U mod D for U = (u2:u1:u0) with (u2:u1) < D, and
+// the record (shift, inv, d0, d1) of D.  U < D * 2^64 keeps U << shift within
+// three words.
+inline void _rec32(u64 u0, u64 u1, u64 u2, u64 shift, u64 inv, u64 d0, u64 d1,
+                   u64 *q, u64 *r) {
+  unsigned s = (unsigned)shift;
+  u128 w21 = ((((u128)u2 << 64) | u1) << s) | shr_complement(u0, s);
+  u64 w0 = u0 << s;
+  u128 rn;
+  *q = divrem_3by2_preinv(hi64(w21), lo64(w21), w0, d1, d0, inv, &rn);
+  store128(r, rn >> s);
+}
+
+}  // namespace
+}  // namespace zp
+
+using namespace zp;
+
+RECIP recip2(const UINT128 d) {
+  if (d[1] == 0) {
+    zero_divide_trap();
+    return RECIP{0, 0, 0, 0};  // the trap returned: no record below 2^64
+  }
+  unsigned s = clz64(d[1]);
+  u128 dn = load128(d) << s;
+  u64 d1 = hi64(dn), d0 = lo64(dn);
+
+  // v = floor((2^128 - 1) / d1) - 2^64, the reciprocal of the high word:
+  // (~d1 : 2^64 - 1) / d1, whose high word is below d1.
+  u64 unused;
+  u64 v = div_2by1(~d1, ~(u64)0, d1, &unused);
+
+  // Bring in the low word.  p holds the complement of the running remainder
+  // of 2^192 - 1 by (2^64 + v) * Dn (first d1 * v's low word is ~rho for the
+  // remainder rho < d1 of the one-word division); a carry out of p means
+  // the remainder went negative, so v drops by one, and by one more when
+  // the remainder is still below -d1.  The final p -= d1 belongs to the
+  // carry branch only.
+  u64 p = d1 * v + d0;
+  if (p < d0) {
+    --v;
+    if (p >= d1) {
+      --v;
+      p -= d1;
+    }
+    p -= d1;
+  }
+  u128 t = (u128)v * d0;
+  u64 t1 = hi64(t), t0 = lo64(t);
+  p += t1;
+  if (p < t1) {
+    --v;
+    if (p > d1 || (p == d1 && t0 >= d0)) --v;
+  }
+  return RECIP{s, v, d0, d1};
+}
+
+void rec256(UINT256 a, RECIP R) {
+  u64 qh, ql, x[2], y[2];
+  _rec32(a[1], a[2], a[3], R.shift, R.inv, R.d0, R.d1, &qh, x);
+  _rec32(a[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &ql, y);  // X < D
+  a[0] = ql;
+  a[1] = qh;
+  a[2] = y[0];
+  a[3] = y[1];
+}
+
+// The product is formed in locals first, so r may be a or b.
+void mulrec128(UINT128 r, const UINT128 a, const UINT128 b, RECIP R) {
+  u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
+  u64 q, x[2], y[2];
+  _rec32(hi64(p.lo), lo64(p.hi), hi64(p.hi), R.shift, R.inv, R.d0, R.d1, &q, x);
+  _rec32(lo64(p.lo), x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
+  r[0] = y[0];
+  r[1] = y[1];
+}
+
+UINT128V mulrec128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, RECIP R) {
+  u256 p = mul_2by2(a0, a1, b0, b1);
+  u64 q, x[2], y[2];
+  _rec32(hi64(p.lo), lo64(p.hi), hi64(p.hi), R.shift, R.inv, R.d0, R.d1, &q, x);
+  _rec32(lo64(p.lo), x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
+  return UINT128V{y[0], y[1]};
+}

@@ -1,0 +1,236 @@
+// Wide division: a UINT128 by a word, a UINT256 by a UINT128, and products of
+// two UINT128 values modulo a UINT128.  The last four share _div42, a long
+// division of four words by two on 32-bit digits (Knuth's Algorithm D), so
+// that every intermediate value fits a 64-bit register.
+#include <stdint.h>
+
+#include "internal/trap.h"
+#include "internal/wide.h"
+#include "internal/word.h"
+#include "zpoly64.h"
+
+namespace zp {
+namespace {
+
+typedef uint32_t u32;
+
+// Number of 32-bit digits of a non-zero value up to its highest non-zero
+// digit.
+int digits128(u128 x) {
+  u64 hi = hi64(x);
+  if (hi != 0) return 4 - (int)(clz64(hi) / 32);
+  return 2 - (int)(clz64(lo64(x)) / 32);
+}
+
+void split_digits(u64 w, u32 *d) {
+  d[0] = (u32)w;
+  d[1] = (u32)(w >> 32);
+}
+
+// Short division of the m digits ud by one digit v0 != 0, from the top; the
+// running remainder k stays below v0, so k * 2^32 + digit < v0 * 2^32 and
+// every quotient digit fits 32 bits.  Returns the remainder.
+u32 short_division(const u32 *ud, int m, u32 v0, u32 *qd) {
+  u64 k = 0;
+  for (int j = m - 1; j >= 0; --j) {
+    u64 x = (k << 32) | ud[j];
+    u64 qj = x / v0;
+    qd[j] = (u32)qj;
+    k = x - qj * v0;
+  }
+  return (u32)k;
+}
+
+// Algorithm D proper on the normalised dividend un (m + 1 digits, un[m] the
+// bits shifted out at the top) and the normalised divisor vn (N digits, top
+// bit of vn[N - 1] set).  Writes quotient digits 0 ... m - N into qd and
+// leaves the normalised remainder in un[0 ... N - 1], every higher digit 0.
+// N is a template argument so that the digit loops unroll and vn stays in
+// registers.
+template <int N>
+void long_division(u32 *un, const u32 *vn, int m, u32 *qd) {
+  const u64 vtop = vn[N - 1], vnext = vn[N - 2];
+  for (int j = m - N; j >= 0; --j) {
+    // Estimate from the top two digits.  un[j + N] <= vtop, so
+    // qhat <= 2^32 + 1; the test below brings it under 2^32 and leaves it at
+    // most one too large.
+    u64 x = ((u64)un[j + N] << 32) | un[j + N - 1];
+    u64 qhat = x / vtop;
+    u64 rhat = x - qhat * vtop;
+    // The second test runs only with qhat < 2^32 and rhat < 2^32, so both of
+    // its sides fit 64 bits.
+    while ((qhat >> 32) != 0 || qhat * vnext > ((rhat << 32) | un[j + N - 2])) {
+      --qhat;
+      rhat += vtop;
+      if ((rhat >> 32) != 0) break;
+    }
+    // un[j ... j + N] -= qhat * vn.  Each product is below 2^64; t is the
+    // signed digit difference and k the carry into the next digit, at most
+    // 2^32.  The right shift of a negative t is implementation-defined
+    // (arithmetic on GCC and Clang).
+    int64_t k = 0, t;
+    for (int i = 0; i < N; ++i) {
+      u64 p = qhat * vn[i];
+      t = (int64_t)un[i + j] - k - (int64_t)(p & 0xFFFFFFFFu);
+      un[i + j] = (u32)t;
+      k = (int64_t)(p >> 32) - (t >> 32);
+    }
+    t = (int64_t)un[j + N] - k;
+    un[j + N] = (u32)t;
+    if (t < 0) {
+      // qhat was one too large: add vn back; the final carry cancels the
+      // borrow out of the top digit.
+      --qhat;
+      u64 c = 0;
+      for (int i = 0; i < N; ++i) {
+        u64 s = (u64)un[i + j] + vn[i] + c;
+        un[i + j] = (u32)s;
+        c = s >> 32;
+      }
+      un[j + N] = (u32)(un[j + N] + c);
+    }
+    qd[j] = (u32)qhat;
+  }
+}
+
+// q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
+//
+// Any quotient of 2^128 or more, and any zero divisor, runs the zero-divide
+// trap: the quotient fits 128 bits exactly when the dividend's upper two
+// words, as one UINT128, are below v.  If the trap returns, a non-zero
+// divisor gets the quotient mod 2^128 with the exact remainder (the digit
+// loop produces every quotient digit, up to eight, whatever the guard
+// said); a zero divisor gets q = r = 0.
+//
+// u and v are read in full before q and r are written at the end, so the
+// outputs may overlap the inputs.
+void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
+  const u128 ulo = load128(u), uhi = load128(u + 2), vv = load128(v);
+
+  if (uhi >= vv) {
+    zero_divide_trap();
+    if (vv == 0) {  // the trap returned: no quotient exists
+      store128(q, 0);
+      store128(r, 0);
+      return;
+    }
+  }
+
+  if (uhi == 0 && ulo < vv) {  // dividend below divisor: nothing to divide
+    store128(q, 0);
+    store128(r, ulo);
+    return;
+  }
+
+  // After the early exit u >= v > 0, so both have digits and n <= m.
+  int n = digits128(vv);
+  int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
+
+  u32 qd[8] = {};  // digits above m - n are never produced and read as 0
+  u128 rem;
+
+  if (n == 1) {
+    u32 ud[8];
+    for (int i = 0; i < 4; ++i) split_digits(u[i], ud + 2 * i);
+    rem = short_division(ud, m, (u32)vv, qd);
+  } else {
+    // Normalise: shift both left by the leading zeros s of the divisor's top
+    // digit.  Shifting whole words by s < 32 gives the same digits as the
+    // digit-by-digit shift; the dividend gains a ninth digit for the bits
+    // shifted out at the top (0 when s = 0).
+    unsigned s = (unsigned)__builtin_clz((u32)(vv >> (32 * (n - 1))));
+    u128 vs = vv << s;
+    u128 lo_s = ulo << s;
+    u128 hi_s = (uhi << s) | (u128)shr_complement(hi64(ulo), s);
+    u32 top = (u32)shr_complement(hi64(uhi), s);
+
+    u32 un[9], vn[4];
+    split_digits(lo64(lo_s), un);
+    split_digits(hi64(lo_s), un + 2);
+    split_digits(lo64(hi_s), un + 4);
+    split_digits(hi64(hi_s), un + 6);
+    un[8] = top;
+    split_digits(lo64(vs), vn);
+    split_digits(hi64(vs), vn + 2);
+    // Digits above m are 0, so un[m] already holds the bits shifted out of
+    // digit m - 1.
+
+    switch (n) {
+      case 2:
+        long_division<2>(un, vn, m, qd);
+        break;
+      case 3:
+        long_division<3>(un, vn, m, qd);
+        break;
+      default:
+        long_division<4>(un, vn, m, qd);
+        break;
+    }
+    // The normalised remainder is un[0 ... n - 1] with every digit above it
+    // 0; shifting the four low digits back by s undoes the normalisation.
+    u128 rn = ((u128)(((u64)un[3] << 32) | un[2]) << 64) |
+              (((u64)un[1] << 32) | un[0]);
+    rem = rn >> s;
+  }
+
+  store128(q, ((u128)(((u64)qd[3] << 32) | qd[2]) << 64) |
+                  (((u64)qd[1] << 32) | qd[0]));
+  store128(r, rem);
+}
+
+}  // namespace
+}  // namespace zp
+
+using namespace zp;
+
+void div128(UINT128 a, UINT64 d) {
+  u64 hi = a[1];
+  if (__builtin_expect(hi >= d, 0)) {
+    if (d == 0) {
+      zero_divide_trap();
+      return;  // the trap returned: a is left as it was
+    }
+    // Outside the one-word quotient: drop the quotient's high word
+    // floor(a[1] / d) so that the hardware division cannot fault.
+    hi %= d;
+  }
+  u64 rem;
+  a[0] = div_2by1(hi, a[0], d, &rem);
+  a[1] = rem;
+}
+
+void div256(UINT256 a, const UINT128 d) {
+  u64 q[2], r[2];
+  _div42(a, d, q, r);
+  a[0] = q[0];
+  a[1] = q[1];
+  a[2] = r[0];
+  a[3] = r[1];
+}
+
+void div256i(const UINT256 a, UINT64 d0, UINT64 d1, UINT128 q, UINT128 r) {
+  const u64 d[2] = {d0, d1};
+  u64 qt[2], rt[2];
+  _div42(a, d, qt, rt);
+  store128(q, load128(qt));
+  store128(r, load128(rt));
+}
+
+void mulmod128(UINT128 r, const UINT128 a, const UINT128 b, const UINT128 m) {
+  u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
+  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
+  const u64 mw[2] = {m[0], m[1]};  // copied: r may be m
+  u64 q[2], rt[2];
+  _div42(pw, mw, q, rt);
+  store128(r, load128(rt));
+}
+
+UINT128V mulmod128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, UINT64 m0,
+                    UINT64 m1) {
+  u256 p = mul_2by2(a0, a1, b0, b1);
+  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
+  const u64 mw[2] = {m0, m1};
+  u64 q[2], rt[2];
+  _div42(pw, mw, q, rt);
+  return UINT128V{rt[0], rt[1]};
+}
