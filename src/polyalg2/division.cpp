@@ -1,0 +1,60 @@
+// Division with remainder in place, and monic normalisation.
+//
+// poldiv64s is left-looking: coefficient i of the array is its input value
+// minus one dot product of the low part of B with quotient coefficients that
+// are already final, so every position is rewritten once, top first, with
+// one hardware division for the sum.  Afterwards A[0..dB-1] is the remainder
+// and A[dB..dA] the quotient (x^k at A[dB + k]).
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "internal/polykernels.h"
+#include "internal/word.h"
+#include "zpoly64.h"
+
+using namespace zp;
+
+namespace {
+
+[[noreturn]] void division_by_zero() {
+  printf("division by zero\n");
+  fflush(stdout);
+  exit(1);
+}
+
+int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
+  u64 u = (u64)modinv64s(B[dB], (i64)p);
+  i64 dQ = dA - dB;
+  for (i64 i = dA; i >= 0; i--) {
+    i64 lo = i - dQ > 0 ? i - dQ : 0;
+    i64 hi = dB - 1 < i ? dB - 1 : i;
+    // B[lo..hi] against A[i + dB - lo] downward; every word read is a final
+    // quotient coefficient.  H < 2p on return (the lone last term unchecked).
+    u64 S = 0;
+    if (lo <= hi) {
+      Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
+      S = acc_reduce(s, p);
+    }
+    u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
+    if (i >= dB && u != 1) v = mulmod_word(v, u, p);
+    A[i] = (i64)v;
+  }
+  i64 r = dB - 1;
+  while (r >= 0 && A[r] == 0) r--;
+  return (int)r;
+}
+
+}  // namespace
+
+int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
+  if (dB < 0) division_by_zero();
+  if (dA < dB) return dA;
+  return div_kernel(A, B, dA, dB, (u64)p);
+}
+
+void monic64s(int64_t *A, int dA, int64_t p) {
+  if (dA < 0 || A[dA] == 1) return;
+  u64 u = (u64)modinv64s(A[dA], p);
+  for (int i = 0; i < dA; i++) A[i] = (i64)mulmod_word(u, (u64)A[i], (u64)p);
+  A[dA] = 1;
+}
