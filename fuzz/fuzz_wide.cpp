@@ -75,7 +75,7 @@ void check_add_sub(Input &in, size_t n, void (*f)(UINT64 *, const UINT64 *),
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Input in(data, size);
   while (in.left() > 0) {
-    unsigned op = in.u8() % 16;
+    unsigned op = in.u8() % 19;
     switch (op) {
       case 0:
         if (ZP_HAVE(add128)) check_add_sub(in, 2, add128, true);
@@ -211,6 +211,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           UINT64 w[2] = {r.lo, r.hi};
           FUZZ_CHECK(same(w, 2, za));
         }
+        break;
+      }
+      case 16:
+      case 17:
+      case 18: {
+        // Outside the preconditions, with the zero-divide trap made to
+        // return: the documented fallbacks are the quotient mod 2^width with
+        // the exact remainder, and zeros (or a unchanged) for a zero divisor.
+        UINT64 a[4], d[2];
+        words(in, a, 4);
+        words(in, d, 2);
+        if (in.flag()) d[1] = 0;
+        Z za, zd, q, r;
+        load(zd, d, 2);
+        __int128zero = 1;
+        if (op == 16 && ZP_HAVE(div256)) {
+          load(za, a, 4);
+          bool zero = mpz_sgn(zd.v) == 0;
+          if (!zero) mpz_tdiv_qr(q.v, r.v, za.v, zd.v);
+          UINT64 qq[2], rr[2];
+          div256i(a, d[0], d[1], qq, rr);
+          div256(a, d);
+          FUZZ_CHECK(same(qq, 2, q) && same(rr, 2, r));
+          FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
+        } else if (op == 17 && ZP_HAVE(mulmod128)) {
+          load(za, a, 2);
+          load(q, a + 2, 2);
+          mpz_mul(za.v, za.v, q.v);
+          if (mpz_sgn(zd.v) != 0) mpz_mod(r.v, za.v, zd.v);
+          UINT64 out[2];
+          mulmod128(out, a, a + 2, d);
+          UINT128V v = mulmod128i(a[0], a[1], a[2], a[3], d[0], d[1]);
+          UINT64 w[2] = {v.lo, v.hi};
+          FUZZ_CHECK(same(out, 2, r) && same(w, 2, r));
+        } else if (op == 18 && ZP_HAVE(div128)) {
+          UINT64 dd = d[0] % 4 == 0 ? 0 : in.word(), keep[2] = {a[0], a[1]};
+          load(za, a, 2);
+          div128(a, dd);
+          if (dd == 0) {
+            FUZZ_CHECK(a[0] == keep[0] && a[1] == keep[1]);
+          } else {
+            mpz_tdiv_qr_ui(q.v, r.v, za.v, dd);
+            FUZZ_CHECK(same(a, 1, q) && same(a + 1, 1, r));
+          }
+        }
+        __int128zero = 0;
         break;
       }
     }
