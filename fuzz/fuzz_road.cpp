@@ -30,12 +30,15 @@ void road(Input &in, int64_t p) {
     weights.push_back(in.nonzero(p));
   }
   int t = tau + in.range(0, 3), n = 2 * t + (in.flag() ? 1 : 0);
-  int k0 = in.range(0, 3);
+  int k0 = in.range(-3, 3);  // below 0: the first terms are inverse powers
   Poly s((size_t)n, 0);
   for (int k = 0; k < n; k++)
-    for (int j = 0; j < tau; j++)
+    for (int j = 0; j < tau; j++) {
+      int e = k0 + k;
+      int64_t v = e < 0 ? rinv(nodes[j], p) : nodes[j];
       s[k] = radd(
-          s[k], rmul(weights[j], rpow(nodes[j], (uint64_t)(k0 + k), p), p), p);
+          s[k], rmul(weights[j], rpow(v, (uint64_t)(e < 0 ? -e : e), p), p), p);
+    }
 
   Arr S(n, s), L(t + 1), W(6L * t + 3);
   int e = BerlekampMassey64s(S.p(), n, L.p(), W.p(), p);
