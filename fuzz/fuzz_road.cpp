@@ -2,8 +2,9 @@
 // distinct nonzero nodes with nonzero weights go through the recurrence
 // (BerlekampMassey64s), its roots (polroots64s) and the transposed
 // Vandermonde solve, which must give back the nodes and weights; the product
-// of linear factors must rebuild the recurrence.  A second mode finds the
-// roots of arbitrary polynomials with repeated, zero and absent roots.
+// of linear factors must rebuild the recurrence.  Two more modes find the
+// roots of arbitrary polynomials with repeated, zero and absent roots, and
+// check the recurrence of arbitrary sequences by the windows it annihilates.
 #include <algorithm>
 
 #include "fuzz_common.h"
@@ -76,6 +77,37 @@ void road(Input &in, int64_t p) {
   }
 }
 
+// Any sequence: the result is monic of degree e <= t and, because the
+// cofactor U of the stopping remainder R satisfies U * reversed(S) = R
+// (mod x^(2t)) with deg R < t, it annihilates the first t windows:
+// sum_i L[i] S[j + i] = 0 for j < t.  -1 exactly when no term is left.
+void any_sequence(Input &in, int64_t p) {
+  if (!ZP_HAVE(BerlekampMassey64s)) return;
+  int n = in.range(0, 40);
+  bool sparse = in.flag();
+  Poly s((size_t)n);
+  for (auto &c : s) c = sparse && in.u8() % 4 ? 0 : in.residue(p);
+  int used = n;
+  while (used > 0 && s[used - 1] == 0) used--;
+  int t = used / 2;
+  bool none = true;
+  for (int k = 0; k < 2 * t; k++) none = none && s[k] == 0;
+  Arr S(n, s), L(n / 2 + 1), W(6L * (n / 2) + 3);
+  for (int i = 0; i <= n / 2; i++) L[i] = -7;
+  int e = BerlekampMassey64s(S.p(), n, L.p(), W.p(), p);
+  if (t == 0 || none) {
+    FUZZ_CHECK(e == -1);
+    for (int i = 0; i <= n / 2; i++) FUZZ_CHECK(L[i] == -7);
+    return;
+  }
+  FUZZ_CHECK(e >= 0 && e <= t && L[e] == 1);
+  for (int j = 0; j < t; j++) {
+    int64_t sum = 0;
+    for (int i = 0; i <= e; i++) sum = radd(sum, rmul(L[i], s[j + i], p), p);
+    FUZZ_CHECK(sum == 0);
+  }
+}
+
 // x^p mod f by the reference arithmetic, f of degree at least 1.
 Poly xpow(uint64_t e, const Poly &f, int64_t p) {
   Poly r = rpmod(Poly{1}, f, p), sq = rpmod(Poly{0, 1}, f, p);
@@ -124,10 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Input in(data, size);
   for (int round = 0; round < 2 && in.left() > 0; round++) {
     int64_t p = in.prime();
-    if (in.flag())
-      road(in, p);
-    else
-      roots(in, p);
+    switch (in.u8() % 3) {
+      case 0:
+        road(in, p);
+        break;
+      case 1:
+        roots(in, p);
+        break;
+      case 2:
+        any_sequence(in, p);
+        break;
+    }
   }
   return 0;
 }
