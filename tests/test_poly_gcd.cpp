@@ -293,15 +293,18 @@ TEST(PolyGcd, StaysInsideExactSizes) {
 }
 
 // A zero leading coefficient (a degree stated too high) makes every fast step
-// fail; the pass cap ends the loop instead of printing "failure" forever.
-TEST(PolyGcd, BrokenInputTerminates) {
+// fail.  Here the passes alternate between a failed fast step (both lines
+// printed, roles traded) and a division that only swaps back; the cap of
+// dA + dB + 2 = 5 passes ends the loop after the third failure, with A as
+// the current divisor, made monic.
+TEST(PolyGcd, BrokenInputStopsAtPassCap) {
   Poly a = {1, 2, 3}, b = {1, 0};
   testing::internal::CaptureStdout();
   int d = polgcd64s(a.data(), b.data(), 2, 1, 7);
   fflush(stdout);
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_GE(d, 0);
-  EXPECT_LE(d, 2);
-  EXPECT_NE(out.find("failure\n"), std::string::npos) << out;
-  EXPECT_LE(out.size(), 200u) << "bounded number of passes";
+  std::string step = "polsubmul failure: dAin=2 dAout=2\nfailure\n";
+  EXPECT_EQ(out, step + step + step);
+  EXPECT_EQ(d, 2);
+  EXPECT_EQ(a, (Poly{5, 3, 1}));
 }

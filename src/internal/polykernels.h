@@ -7,24 +7,28 @@
 
 namespace zp {
 
-// The exact sum of products is held as (H, L).  Every product of two
-// residues below p < 2^63 is below p^2 < p * 2^63, so its high word (with
-// the carry from L) adds at most (p - 1) / 2 + 1 to H for odd p and at most
-// p / 2 for p = 2: two products between two conditional subtractions keep H
-// below 2p, and one subtraction brings it back below p.
+// The exact sum of products is held as (H, L).  A product of two residues
+// is at most (p - 1)^2 < (p - 1) * 2^63 (p < 2^63), so adding it with the
+// carry out of L raises H by at most (p - 1) / 2 (by at most 1 for p = 2):
+// two products between two conditional subtractions keep H below 2p, and
+// one subtraction brings it back below p.
 struct Acc {
   u64 hi, lo;
 };
 
 static inline void acc_mac(Acc &s, u64 a, u64 b) {
-  u128 t = (u128)a * b + s.lo;
-  s.lo = (u64)t;
-  s.hi += (u64)(t >> 64);
+  u64 h, l;
+  mul_wide(a, b, &h, &l);
+  s.lo += l;
+  s.hi += h + (u64)(s.lo < l);
 }
 
-// H <- H - p when H >= p, as a mask so that the loops stay branch-free.
+// H <- H - p when H >= p, written as a select so that it compiles to a
+// conditional move (one cycle on the accumulator's dependency chain after
+// the comparison) rather than a branch.
 static inline u64 csub_word(u64 h, u64 p) {
-  return h - (p & (0 - (u64)(h >= p)));
+  u64 t = h - p;
+  return h >= p ? t : h;
 }
 
 static inline void acc_csub(Acc &s, u64 p) { s.hi = csub_word(s.hi, p); }
@@ -69,6 +73,71 @@ static inline u64 rem_2by1_preinv_reg(u64 u1, u64 u0, u64 dn, u64 inv) {
   r = r > q0 ? r + dn : r;
   r = r >= dn ? r - dn : r;
   return r;
+}
+
+// f * b mod p with the one-word record, as mulrec_word computes it (b < p is
+// the factor shifted into the normalised range, f any word), on the
+// register-only 2/1 remainder.
+static inline u64 mulrec_reg(u64 f, u64 b, u64 shift, u64 inv, u64 dn) {
+  u64 hi, lo;
+  mul_wide(f, b << shift, &hi, &lo);
+  return rem_2by1_preinv_reg(hi, lo, dn, inv) >> shift;
+}
+
+// Multiplication by a fixed residue u < p with a precomputed quotient word
+// u' = floor(u * 2^64 / p): for any word v the estimate floor(v * u' / 2^64)
+// is the quotient of v * u by p or one less, so v * u - estimate * p lies in
+// [0, 2p) -- below 2^64, hence exact in low-word arithmetic -- and one
+// conditional subtraction gives v * u mod p.
+struct FixedMul {
+  u64 u, uq, p;
+};
+
+static inline FixedMul fixed_mul_init(u64 u, u64 p) {
+  u64 r;
+  return FixedMul{u, div_2by1(u, 0, p, &r), p};  // u < p: the quotient fits
+}
+
+static inline u64 fixed_mul(u64 v, const FixedMul &m) {
+  u64 qh, ql;
+  mul_wide(v, m.uq, &qh, &ql);
+  u64 r = v * m.u - qh * m.p;
+  return csub_word(r, m.p);
+}
+
+// Inverse of a modulo p (0 when gcd(a, p) != 1, as modinv64s), by extended
+// Euclid.  Most quotients are 1, 2 or 3 (r0 < 4 r1): they are found by
+// subtraction, and only the rare larger ones pay a hardware division.  Each
+// pair keeps r = s * a (mod p) with |s| <= p, so nothing overflows.
+static inline i64 inv_mod(i64 a, i64 p) {
+  u64 r0 = (u64)p, r1 = (u64)a;
+  i64 s0 = 0, s1 = 1;
+  if (r1 >= r0) r1 %= r0;  // only for words outside [0, p)
+  while (r1 != 0) {
+    u64 q, r;
+    if ((r0 >> 2) < r1) {
+      q = 1;
+      r = r0 - r1;
+      if (r >= r1) {
+        r -= r1;
+        q++;
+        if (r >= r1) {
+          r -= r1;
+          q++;
+        }
+      }
+    } else {
+      q = r0 / r1;
+      r = r0 - q * r1;
+    }
+    i64 s = s0 - (i64)q * s1;
+    r0 = r1;
+    r1 = r;
+    s0 = s1;
+    s1 = s;
+  }
+  if (r0 != 1) return 0;
+  return s0 < 0 ? s0 + p : s0;
 }
 
 }  // namespace zp

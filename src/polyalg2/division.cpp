@@ -23,20 +23,25 @@ namespace {
 }
 
 int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
-  u64 u = (u64)modinv64s(B[dB], (i64)p);
+  u64 u = (u64)inv_mod(B[dB], (i64)p);
+  // The quotient scaling by u reuses one precomputed quotient word, so each
+  // coefficient of A costs exactly one hardware division (that of its sum).
+  const FixedMul mu = fixed_mul_init(u, p);
   i64 dQ = dA - dB;
   for (i64 i = dA; i >= 0; i--) {
     i64 lo = i - dQ > 0 ? i - dQ : 0;
     i64 hi = dB - 1 < i ? dB - 1 : i;
     // B[lo..hi] against A[i + dB - lo] downward; every word read is a final
-    // quotient coefficient.  H < 2p on return (the lone last term unchecked).
+    // quotient coefficient.  A lone last term is added unchecked: the pairs
+    // leave H <= (p - 1) + (p - 1) / 2 and it adds at most (p - 1) / 2, so
+    // H < 2p still holds for the final reduction.
     u64 S = 0;
     if (lo <= hi) {
       Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
       S = acc_reduce(s, p);
     }
     u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
-    if (i >= dB && u != 1) v = mulmod_word(v, u, p);
+    if (i >= dB && u != 1) v = fixed_mul(v, mu);
     A[i] = (i64)v;
   }
   i64 r = dB - 1;
@@ -54,7 +59,7 @@ int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
 
 void monic64s(int64_t *A, int dA, int64_t p) {
   if (dA < 0 || A[dA] == 1) return;
-  u64 u = (u64)modinv64s(A[dA], p);
-  for (int i = 0; i < dA; i++) A[i] = (i64)mulmod_word(u, (u64)A[i], (u64)p);
+  const FixedMul mu = fixed_mul_init((u64)inv_mod(A[dA], p), (u64)p);
+  for (int i = 0; i < dA; i++) A[i] = (i64)fixed_mul((u64)A[i], mu);
   A[dA] = 1;
 }

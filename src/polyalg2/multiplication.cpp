@@ -36,11 +36,11 @@ int sqr_kernel(const i64 *A, i64 *B, i64 dA, u64 p) {
     Acc s = {0, 0};
     if (n > 0) s = dot_rev<true>(A + lo, A + (k - lo), n, p);
     acc_csub(s, p);  // H < p
-    // Doubling: 2H + 1 < 2p - 1, then one subtraction brings H below p.
+    // Doubling: 2H + 1 <= 2p - 1, so one subtraction brings H below p.
     s.hi = (s.hi << 1) | (s.lo >> 63);
     s.lo <<= 1;
     acc_csub(s, p);
-    // The middle term adds less than p/2 + 1 to H, so H < 2p stays.
+    // The middle term raises H by at most (p - 1) / 2: H < 2p still.
     if ((k & 1) == 0) acc_mac(s, (u64)A[k / 2], (u64)A[k / 2]);
     B[k] = (i64)acc_reduce(s, p);
   }
