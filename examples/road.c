@@ -74,7 +74,8 @@ int main(int argc, char **argv) {
   int tau = argc > 1 ? atoi(argv[1]) : 200;
   int64_t p = argc > 2 ? (int64_t)strtoll(argv[2], NULL, 0)
                        : INT64_C(9223372036854775783); /* 2^63 - 25 */
-  int i, j, k, e, count, bad = 0;
+  int i, j, k, n, e, count, bad = 0;
+  const int extra = 64; /* terms allowed beyond 2 tau, see below */
   pair *hidden, *found;
   int64_t *S, *L, *W, *A, *roots, *X, *M, *Q, *P, *pw;
   clock_t t0;
@@ -88,9 +89,10 @@ int main(int argc, char **argv) {
 
   hidden = malloc((size_t)tau * sizeof *hidden);
   found = malloc((size_t)tau * sizeof *found);
-  S = malloc((size_t)(2 * tau) * sizeof *S);
-  L = malloc((size_t)(tau + 1) * sizeof *L);
-  W = malloc((size_t)(6 * tau + 3) * sizeof *W); /* the largest scratch */
+  S = malloc((size_t)(2 * tau + extra) * sizeof *S);
+  L = malloc((size_t)(tau + extra / 2 + 1) * sizeof *L);
+  /* The largest scratch: Berlekamp-Massey's 6t + 3 words for t = n / 2. */
+  W = malloc((size_t)(6 * (tau + extra / 2) + 3) * sizeof *W);
   A = malloc((size_t)(tau + 1) * sizeof *A);
   roots = malloc((size_t)tau * sizeof *roots);
   X = malloc((size_t)tau * sizeof *X);
@@ -116,21 +118,25 @@ int main(int argc, char **argv) {
     hidden[i].weight = nonzero_residue(p);
   }
 
-  /* S[k] = sum_j w_j v_j^k for k < 2 tau, keeping w_j v_j^k per node. */
+  /* S[k] = sum_j w_j v_j^k for k < 2 tau, keeping w_j v_j^k per node.
+   * Berlekamp-Massey drops trailing zero terms before it takes t = n / 2,
+   * so when the last sum is 0 (probability 1/p) more terms are formed, up to
+   * the next nonzero one. */
   t0 = clock();
   for (j = 0; j < tau; j++) pw[j] = hidden[j].weight;
-  for (k = 0; k < 2 * tau; k++) {
+  for (k = 0, n = 2 * tau; k < n; k++) {
     int64_t s = 0;
     for (j = 0; j < tau; j++) {
       s = add64s(s, pw[j], p);
       pw[j] = mul64s(pw[j], hidden[j].node, p);
     }
     S[k] = s;
+    if (k == n - 1 && s == 0 && n < 2 * tau + extra) n++;
   }
-  step_line("power sums:", "%d terms", 2 * tau, t0);
+  step_line("power sums:", "%d terms", n, t0);
 
   t0 = clock();
-  e = BerlekampMassey64s(S, 2 * tau, L, W, p);
+  e = BerlekampMassey64s(S, n, L, W, p);
   step_line("Berlekamp-Massey:", "recurrence of degree %d", e, t0);
   if (e != tau) {
     printf("FAIL: expected a recurrence of degree %d\n", tau);

@@ -258,10 +258,11 @@ ZPOLY64_API int polpowmod64s(int64_t *A, int64_t n, const int64_t *B, int dA,
 ZPOLY64_API int polroots64s(int64_t *A, int dA, int64_t *V, int64_t *W,
                             int64_t p);
 /* Roots of a monic product of dA distinct nonzero linear factors into V;
- * W has 3dA-1 words.  Uses the generator as it stands; if seed or mult is 0,
- * or 256 attempts in a row fail to split, prints
- * "polsplit64s: random splitting failed (seed/mult unset?)" and returns with
- * the unfound roots unwritten.  Not reentrant. */
+ * W has 3dA-1 words.  Uses the generator as it stands; if seed or mult is 0
+ * when a draw is due, or 256 attempts in a row fail to split (as on a
+ * factor with no root), prints the line
+ * "polsplit64s: random splitting failed (seed/mult unset?)" once and returns
+ * with the unfound roots unwritten.  Not reentrant. */
 ZPOLY64_API void polsplit64s(int64_t *A, int dA, int64_t *V, int64_t *W,
                              int64_t p);
 
