@@ -229,10 +229,14 @@ inline Poly rgcd(Poly a, Poly b, int64_t p) {
   return rmonic(a, p);
 }
 // A polynomial of degree d with coefficients from the input; the top one
-// is made nonzero when `proper` (the usual contract of the routines).
+// is made nonzero when `proper` (the usual contract of the routines).  One
+// time in four every coefficient is the same residue: all p - 1 gives the
+// largest high words, which the delayed reductions must survive.
 inline Poly rand_poly(Input &in, int d, int64_t p, bool proper) {
   Poly a((size_t)(d + 1));
-  for (int i = 0; i <= d; i++) a[i] = in.residue(p);
+  bool uniform = (in.u8() & 3) == 0;
+  int64_t c = uniform ? in.residue(p) : 0;
+  for (int i = 0; i <= d; i++) a[i] = uniform ? c : in.residue(p);
   if (proper && d >= 0 && a[d] == 0) a[d] = 1;
   return a;
 }
