@@ -150,10 +150,12 @@ ZPOLY64_API void div256(UINT256 a, const UINT128 d);
  * are written only at the end (they may overlap a).  Trap as div256. */
 ZPOLY64_API void div256i(const UINT256 a, UINT64 d0, UINT64 d1, UINT128 q,
                          UINT128 r);
-/* r <- (a * b) mod m; r may be any operand.  Trap as div256. */
+/* r <- (a * b) mod m for a * b < m * 2^128 (true when a < m or b < m); r may
+ * be any operand.  m = 0 or a larger product runs the trap; if it returns:
+ * the exact remainder, or 0 for m = 0. */
 ZPOLY64_API void mulmod128(UINT128 r, const UINT128 a, const UINT128 b,
                            const UINT128 m);
-/* (a * b) mod m by value.  Trap as div256. */
+/* (a * b) mod m by value, as mulmod128 (trap and fallback included). */
 ZPOLY64_API UINT128V mulmod128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1,
                                 UINT64 m0, UINT64 m1);
 

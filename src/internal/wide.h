@@ -47,6 +47,11 @@ static inline u64 shr_complement(u64 x, unsigned s) {
   return (x >> 1) >> (63 - s);
 }
 
+// x << (64 - s) for s in 0..63, 0 for s = 0.
+static inline u64 shl_complement(u64 x, unsigned s) {
+  return (x << 1) << (63 - s);
+}
+
 }  // namespace zp
 
 #endif

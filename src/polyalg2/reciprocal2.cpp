@@ -14,7 +14,7 @@ namespace {
 // The estimate q1 + 1 is at most one too large and, rarely, one too small;
 // the two corrections fix each case.
 inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
-                              u128 *rem) {
+                              u64 *r1_out, u64 *r0_out) {
   const u128 dn = ((u128)d1 << 64) | d0;
   u128 qq = (u128)inv * w2 + (((u128)w2 << 64) | w1);
   u64 q1 = hi64(qq), q0 = lo64(qq);
@@ -22,29 +22,33 @@ inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
   // The remainder for the estimate q1 + 1, mod 2^128.
   u128 r = (((u128)r1 << 64) | w0) - dn - (u128)q1 * d0;
   // r1 >= q0 says the estimate was one too large: add Dn back and keep q1.
-  // As masks, since the branch is unpredictable.
+  // As a mask, since the branch is unpredictable.
   u64 too_large = 0 - (u64)(hi64(r) >= q0);
   q1 += 1 + too_large;
-  r += dn & (((u128)too_large << 64) | too_large);
+  r += ((u128)(d1 & too_large) << 64) | (d0 & too_large);
   if (__builtin_expect(r >= dn, 0)) {  // one too small
     ++q1;
     r -= dn;
   }
-  *rem = r;
+  *r1_out = hi64(r);
+  *r0_out = lo64(r);
   return q1;
 }
 
 // q <- floor(U / D), r <- U mod D for U = (u2:u1:u0) with (u2:u1) < D, and
 // the record (shift, inv, d0, d1) of D.  U < D * 2^64 keeps U << shift within
-// three words.
+// three words.  The shifts are on single words (s < 64, and the complementary
+// shifts give 0 for s = 0).
 inline void _rec32(u64 u0, u64 u1, u64 u2, u64 shift, u64 inv, u64 d0, u64 d1,
                    u64 *q, u64 *r) {
   unsigned s = (unsigned)shift;
-  u128 w21 = ((((u128)u2 << 64) | u1) << s) | shr_complement(u0, s);
+  u64 w2 = (u2 << s) | shr_complement(u1, s);
+  u64 w1 = (u1 << s) | shr_complement(u0, s);
   u64 w0 = u0 << s;
-  u128 rn;
-  *q = divrem_3by2_preinv(hi64(w21), lo64(w21), w0, d1, d0, inv, &rn);
-  store128(r, rn >> s);
+  u64 r1, r0;
+  *q = divrem_3by2_preinv(w2, w1, w0, d1, d0, inv, &r1, &r0);
+  r[0] = (r0 >> s) | shl_complement(r1, s);
+  r[1] = r1 >> s;
 }
 
 }  // namespace

@@ -43,61 +43,83 @@ u32 short_division(const u32 *ud, int m, u32 v0, u32 *qd) {
 
 // Algorithm D proper on the normalised dividend un (m + 1 digits, un[m] the
 // bits shifted out at the top) and the normalised divisor vn (N digits, top
-// bit of vn[N - 1] set).  Writes quotient digits 0 ... m - N into qd and
-// leaves the normalised remainder in un[0 ... N - 1], every higher digit 0.
-// N is a template argument so that the digit loops unroll and vn stays in
-// registers.
+// bit of vn[N - 1] set).  Writes quotient digits 0 ... m - N into qd and the
+// normalised remainder (N digits) into rn.
+//
+// The N + 1 digits un[j ... j + N] that step j works on are held in the
+// registers w[0 ... N]: after step j the top one is 0 and the others are the
+// partial remainder, which becomes w[1 ... N] of step j - 1 with un[j - 1]
+// shifted in below.  N is a template argument so that every digit loop
+// unrolls and w and vn live in registers.
 template <int N>
-void long_division(u32 *un, const u32 *vn, int m, u32 *qd) {
+void long_division(const u32 *un, const u32 *vn_in, int m, u32 *qd, u32 *rn) {
+  u64 vn[N], w[N + 1];
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) vn[i] = vn_in[i];
+#pragma GCC unroll 4
+  for (int i = 1; i <= N; ++i) w[i] = un[m - N + i];
   const u64 vtop = vn[N - 1], vnext = vn[N - 2];
+
   for (int j = m - N; j >= 0; --j) {
-    // Estimate from the top two digits.  un[j + N] <= vtop, so
-    // qhat <= 2^32 + 1; the test below brings it under 2^32 and leaves it at
-    // most one too large.
-    u64 x = ((u64)un[j + N] << 32) | un[j + N - 1];
+    w[0] = un[j];
+    // Estimate from the top two digits.  w[N] <= vtop, so qhat <= 2^32 + 1;
+    // the test below brings it under 2^32 and leaves it at most one too
+    // large.
+    u64 x = (w[N] << 32) | w[N - 1];
     u64 qhat = x / vtop;
     u64 rhat = x - qhat * vtop;
     // The second test runs only with qhat < 2^32 and rhat < 2^32, so both of
     // its sides fit 64 bits.
-    while ((qhat >> 32) != 0 || qhat * vnext > ((rhat << 32) | un[j + N - 2])) {
+    while ((qhat >> 32) != 0 || qhat * vnext > ((rhat << 32) | w[N - 2])) {
       --qhat;
       rhat += vtop;
       if ((rhat >> 32) != 0) break;
     }
-    // un[j ... j + N] -= qhat * vn.  Each product is below 2^64; t is the
-    // signed digit difference and k the carry into the next digit, at most
-    // 2^32.  The right shift of a negative t is implementation-defined
-    // (arithmetic on GCC and Clang).
+    // w -= qhat * vn.  Each product is below 2^64; t is the signed digit
+    // difference and k the carry into the next digit, at most 2^32.  The
+    // right shift of a negative t is implementation-defined (arithmetic on
+    // GCC and Clang).
     int64_t k = 0, t;
+#pragma GCC unroll 4
     for (int i = 0; i < N; ++i) {
       u64 p = qhat * vn[i];
-      t = (int64_t)un[i + j] - k - (int64_t)(p & 0xFFFFFFFFu);
-      un[i + j] = (u32)t;
+      t = (int64_t)w[i] - k - (int64_t)(p & 0xFFFFFFFFu);
+      w[i] = (u32)t;
       k = (int64_t)(p >> 32) - (t >> 32);
     }
-    t = (int64_t)un[j + N] - k;
-    un[j + N] = (u32)t;
+    t = (int64_t)w[N] - k;
+    w[N] = (u32)t;
     if (t < 0) {
       // qhat was one too large: add vn back; the final carry cancels the
       // borrow out of the top digit.
       --qhat;
       u64 c = 0;
+#pragma GCC unroll 4
       for (int i = 0; i < N; ++i) {
-        u64 s = (u64)un[i + j] + vn[i] + c;
-        un[i + j] = (u32)s;
-        c = s >> 32;
+        u64 sum = w[i] + vn[i] + c;
+        w[i] = (u32)sum;
+        c = sum >> 32;
       }
-      un[j + N] = (u32)(un[j + N] + c);
+      w[N] = (u32)(w[N] + c);
     }
     qd[j] = (u32)qhat;
+    // w[N] is now 0: move the remainder up for the next digit.
+#pragma GCC unroll 4
+    for (int i = N; i >= 1; --i) w[i] = w[i - 1];
   }
+#pragma GCC unroll 4
+  for (int i = 0; i < N; ++i) rn[i] = (u32)w[i + 1];
 }
 
 // q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
 //
 // Any quotient of 2^128 or more, and any zero divisor, runs the zero-divide
 // trap: the quotient fits 128 bits exactly when the dividend's upper two
-// words, as one UINT128, are below v.  If the trap returns, a non-zero
+// words, as one UINT128, are below v.  That one comparison covers the two
+// classic tests (top word above the divisor's high word; both of these 0 and
+// the third word above the low word) and the overflowing dividends they let
+// through, such as a top word equal to the divisor's high word with the
+// third word at or above its low word.  If the trap returns, a non-zero
 // divisor gets the quotient mod 2^128 with the exact remainder (the digit
 // loop produces every quotient digit, up to eight, whatever the guard
 // said); a zero divisor gets q = r = 0.
@@ -123,59 +145,65 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
   }
 
   // After the early exit u >= v > 0, so both have digits and n <= m.
+  const u64 U0 = u[0], U1 = u[1], U2 = u[2], U3 = u[3];
+  const u64 V0 = lo64(vv), V1 = hi64(vv);
   int n = digits128(vv);
   int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
 
   u32 qd[8] = {};  // digits above m - n are never produced and read as 0
-  u128 rem;
+  u64 r0, r1;
 
   if (n == 1) {
     u32 ud[8];
-    for (int i = 0; i < 4; ++i) split_digits(u[i], ud + 2 * i);
-    rem = short_division(ud, m, (u32)vv, qd);
+    split_digits(U0, ud);
+    split_digits(U1, ud + 2);
+    split_digits(U2, ud + 4);
+    split_digits(U3, ud + 6);
+    r0 = short_division(ud, m, (u32)V0, qd);
+    r1 = 0;
   } else {
     // Normalise: shift both left by the leading zeros s of the divisor's top
     // digit.  Shifting whole words by s < 32 gives the same digits as the
     // digit-by-digit shift; the dividend gains a ninth digit for the bits
     // shifted out at the top (0 when s = 0).
-    unsigned s = (unsigned)__builtin_clz((u32)(vv >> (32 * (n - 1))));
-    u128 vs = vv << s;
-    u128 lo_s = ulo << s;
-    u128 hi_s = (uhi << s) | (u128)shr_complement(hi64(ulo), s);
-    u32 top = (u32)shr_complement(hi64(uhi), s);
-
-    u32 un[9], vn[4];
-    split_digits(lo64(lo_s), un);
-    split_digits(hi64(lo_s), un + 2);
-    split_digits(lo64(hi_s), un + 4);
-    split_digits(hi64(hi_s), un + 6);
-    un[8] = top;
-    split_digits(lo64(vs), vn);
-    split_digits(hi64(vs), vn + 2);
+    const u64 vtop_word = n > 2 ? V1 : V0;
+    const unsigned s =
+        (unsigned)__builtin_clz((u32)(vtop_word >> (n & 1 ? 0 : 32)));
+    u32 un[9], vn[4], rd[4];
+    split_digits(U0 << s, un);
+    split_digits((U1 << s) | shr_complement(U0, s), un + 2);
+    split_digits((U2 << s) | shr_complement(U1, s), un + 4);
+    split_digits((U3 << s) | shr_complement(U2, s), un + 6);
+    un[8] = (u32)shr_complement(U3, s);
+    split_digits(V0 << s, vn);
+    split_digits((V1 << s) | shr_complement(V0, s), vn + 2);
     // Digits above m are 0, so un[m] already holds the bits shifted out of
     // digit m - 1.
 
     switch (n) {
       case 2:
-        long_division<2>(un, vn, m, qd);
+        long_division<2>(un, vn, m, qd, rd);
+        rd[2] = rd[3] = 0;
         break;
       case 3:
-        long_division<3>(un, vn, m, qd);
+        long_division<3>(un, vn, m, qd, rd);
+        rd[3] = 0;
         break;
       default:
-        long_division<4>(un, vn, m, qd);
+        long_division<4>(un, vn, m, qd, rd);
         break;
     }
-    // The normalised remainder is un[0 ... n - 1] with every digit above it
-    // 0; shifting the four low digits back by s undoes the normalisation.
-    u128 rn = ((u128)(((u64)un[3] << 32) | un[2]) << 64) |
-              (((u64)un[1] << 32) | un[0]);
-    rem = rn >> s;
+    // Shifting the normalised remainder back by s undoes the normalisation
+    // (digit i takes the low bits of digit i + 1, the top digit zeros).
+    u64 w0 = ((u64)rd[1] << 32) | rd[0], w1 = ((u64)rd[3] << 32) | rd[2];
+    r0 = (w0 >> s) | shl_complement(w1, s);
+    r1 = w1 >> s;
   }
 
-  store128(q, ((u128)(((u64)qd[3] << 32) | qd[2]) << 64) |
-                  (((u64)qd[1] << 32) | qd[0]));
-  store128(r, rem);
+  q[0] = ((u64)qd[1] << 32) | qd[0];
+  q[1] = ((u64)qd[3] << 32) | qd[2];
+  r[0] = r0;
+  r[1] = r1;
 }
 
 }  // namespace
