@@ -96,7 +96,7 @@ int polroots64s(int64_t *A, int dA, int64_t *V, int64_t *W, int64_t p) {
       W[0] = p - 1;
       g = 0;
     } else {
-      W[0] = sub64s(W[0], 1, p);
+      W[0] = sub_mod(W[0], 1, p);
     }
     count = polgcd64s(A, W, dA, g, p);
   }
