@@ -35,6 +35,30 @@ namespace zpfuzz {
 
 typedef unsigned __int128 u128;
 
+// Miller-Rabin with bases that decide every n < 2^64.
+inline bool is_prime(uint64_t n) {
+  if (n < 2) return false;
+  for (uint64_t q : {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37})
+    if (n % q == 0) return n == q;
+  uint64_t d = n - 1;
+  int r = 0;
+  while ((d & 1) == 0) d >>= 1, r++;
+  for (uint64_t a : {2, 325, 9375, 28178, 450775, 9780504, 1795265022}) {
+    uint64_t x = 1, b = a % n, e = d;
+    if (b == 0) continue;
+    for (; e; e >>= 1, b = (uint64_t)((u128)b * b % n))
+      if (e & 1) x = (uint64_t)((u128)x * b % n);
+    if (x == 1 || x == n - 1) continue;
+    bool composite = true;
+    for (int i = 1; i < r && composite; i++) {
+      x = (uint64_t)((u128)x * x % n);
+      if (x == n - 1) composite = false;
+    }
+    if (composite) return false;
+  }
+  return true;
+}
+
 // The fuzzer's bytes as a stream; past the end every read gives zeros.
 class Input {
  public:
@@ -72,7 +96,9 @@ class Input {
         return u64();
     }
   }
-  // A prime modulus from a small table spanning 2 to 2^63 - 25.
+  // A prime modulus: mostly from a small table spanning 2 to 2^63 - 25,
+  // sometimes the next prime after a decoded value of 2 to 63 bits, so that
+  // every normalising shift of the pre-inverted modulus is reached.
   int64_t prime() {
     static const int64_t table[] = {2,
                                     3,
@@ -84,7 +110,13 @@ class Input {
                                     INT64_C(1125899906842597),
                                     INT64_C(4611686018427387847),
                                     INT64_C(9223372036854775783)};
-    return table[u8() % (sizeof table / sizeof table[0])];
+    const size_t n = sizeof table / sizeof table[0];
+    uint8_t s = u8();
+    if (s < 200) return table[s % n];
+    unsigned bits = 2 + u8() % 62;
+    uint64_t v = (u64() >> (64 - bits)) | ((uint64_t)1 << (bits - 1));
+    while (!is_prime(v)) v++;
+    return v < ((uint64_t)1 << 63) ? (int64_t)v : table[n - 1];
   }
   // A residue in [0, p), often 0, 1, p - 1, p - 2 or (p - 1) / 2.
   int64_t residue(int64_t p) {
