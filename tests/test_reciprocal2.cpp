@@ -104,27 +104,37 @@ W2 random_modulus(zptest::Rng &g) {
   }
 }
 
-// inv = floor((2^192 - 1) / Dn) - 2^64 with Dn = D << shift in [2^127, 2^128).
+// inv = floor((2^192 - 1) / Dn) - 2^64 with Dn = D << shift in [2^127, 2^128),
+// on the named moduli and then on random ones.
+void expect_definition(const W2 &d) {
+  const uint64_t shift = (uint64_t)__builtin_clzll(d[1]);
+  Z zd(d.data(), 2), zdn, zinv;
+  mpz_mul_2exp(zdn, zd, shift);
+  mpz_ui_pow_ui(zinv, 2, 192);
+  mpz_sub_ui(zinv, zinv, 1);
+  mpz_fdiv_q(zinv, zinv, zdn);
+  const W2 inv = words<2>(zinv), dn = words<2>(zdn);
+  ASSERT_EQ(inv[1], 1u) << "the reciprocal always has a top word of 1";
+  RECIP R = recip2(d.data());
+  EXPECT_EQ(R.shift, shift);
+  EXPECT_EQ(R.d0, dn[0]);
+  EXPECT_EQ(R.d1, dn[1]);
+  EXPECT_EQ(R.inv, inv[0]);
+}
+
 TEST(Recip2, MatchesItsDefinition) {
+  for (const RecipCase &c : recip_cases) {
+    SCOPED_TRACE(c.name);
+    expect_definition(c.d);
+  }
   zptest::Rng g(0x2EC2'0001);
   for (int it = 0; it < 100000; ++it) {
     W2 d = random_modulus(g);
     if (d[1] == 0) d[1] = 1;
-    const uint64_t shift = (uint64_t)__builtin_clzll(d[1]);
-    Z zd(d.data(), 2), zdn, zinv;
-    mpz_mul_2exp(zdn, zd, shift);
-    mpz_ui_pow_ui(zinv, 2, 192);
-    mpz_sub_ui(zinv, zinv, 1);
-    mpz_fdiv_q(zinv, zinv, zdn);
-    const W2 inv = words<2>(zinv), dn = words<2>(zdn);
-    ASSERT_EQ(inv[1], 1u) << "the reciprocal always has a top word of 1";
     SCOPED_TRACE(testing::Message() << "d=" << d[1] << ":" << d[0]
                                     << " it=" << it << " seed=" << g.seed());
-    RECIP R = recip2(d.data());
-    ASSERT_EQ(R.shift, shift);
-    ASSERT_EQ(R.d0, dn[0]);
-    ASSERT_EQ(R.d1, dn[1]);
-    ASSERT_EQ(R.inv, inv[0]);
+    expect_definition(d);
+    if (HasFailure()) return;
   }
 }
 

@@ -4,6 +4,8 @@
 #ifndef ZPOLY64_INTERNAL_WIDE_H
 #define ZPOLY64_INTERNAL_WIDE_H
 
+#include <immintrin.h>
+
 #include "internal/word.h"
 
 namespace zp {
@@ -18,9 +20,26 @@ static inline void store128(u64 *r, u128 x) {
 static inline u64 lo64(u128 x) { return (u64)x; }
 static inline u64 hi64(u128 x) { return (u64)(x >> 64); }
 
-// A 256-bit value as two 128-bit halves; what the products return.
+// One link of a carry (borrow) chain: *r <- a + b + c (a - b - c), returning
+// the carry (borrow) out.  The intrinsics compile to adc / sbb, so the chains
+// built from them have no branches.
+static inline unsigned char add_carry(unsigned char c, u64 a, u64 b, u64 *r) {
+  unsigned long long t;
+  c = _addcarry_u64(c, a, b, &t);
+  *r = t;
+  return c;
+}
+
+static inline unsigned char sub_borrow(unsigned char c, u64 a, u64 b, u64 *r) {
+  unsigned long long t;
+  c = _subborrow_u64(c, a, b, &t);
+  *r = t;
+  return c;
+}
+
+// A 256-bit value, least significant word first.
 struct u256 {
-  u128 lo, hi;
+  u64 w[4];
 };
 
 // (a1:a0) * (b1:b0) from four 64x64 -> 128 partial products: a0*b0 into words
@@ -28,17 +47,20 @@ struct u256 {
 // addition at word 1 carries into words 2-3 only: the product is below 2^256,
 // so nothing leaves word 3.
 static inline u256 mul_2by2(u64 a0, u64 a1, u64 b0, u64 b1) {
-  u128 lo = (u128)a0 * b0;
-  u128 hi = (u128)a1 * b1;
-  u128 cross[2] = {(u128)a1 * b0, (u128)a0 * b1};
-  for (u128 x : cross) {
-    // word1 + low half of x < 2^65; the high half plus that carry is at most
-    // 2^64 - 1, which hi absorbs without leaving word 3.
-    u128 w1 = (lo >> 64) + lo64(x);
-    lo = (w1 << 64) | lo64(lo);
-    hi += (x >> 64) + (w1 >> 64);
-  }
-  return u256{lo, hi};
+  u256 p;
+  u64 hi, lo;
+  unsigned char c;
+  mul_wide(a0, b0, &p.w[1], &p.w[0]);
+  mul_wide(a1, b1, &p.w[3], &p.w[2]);
+  mul_wide(a1, b0, &hi, &lo);
+  c = add_carry(0, p.w[1], lo, &p.w[1]);
+  c = add_carry(c, p.w[2], hi, &p.w[2]);
+  p.w[3] += c;
+  mul_wide(a0, b1, &hi, &lo);
+  c = add_carry(0, p.w[1], lo, &p.w[1]);
+  c = add_carry(c, p.w[2], hi, &p.w[2]);
+  p.w[3] += c;
+  return p;
 }
 
 // Shift helper for s in 0..63: x >> (64 - s), giving 0 for s = 0 where a

@@ -109,8 +109,8 @@ void rec256(UINT256 a, RECIP R) {
 void mulrec128(UINT128 r, const UINT128 a, const UINT128 b, RECIP R) {
   u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
   u64 q, x[2], y[2];
-  _rec32(hi64(p.lo), lo64(p.hi), hi64(p.hi), R.shift, R.inv, R.d0, R.d1, &q, x);
-  _rec32(lo64(p.lo), x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
+  _rec32(p.w[1], p.w[2], p.w[3], R.shift, R.inv, R.d0, R.d1, &q, x);
+  _rec32(p.w[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
   r[0] = y[0];
   r[1] = y[1];
 }
@@ -118,7 +118,7 @@ void mulrec128(UINT128 r, const UINT128 a, const UINT128 b, RECIP R) {
 UINT128V mulrec128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, RECIP R) {
   u256 p = mul_2by2(a0, a1, b0, b1);
   u64 q, x[2], y[2];
-  _rec32(hi64(p.lo), lo64(p.hi), hi64(p.hi), R.shift, R.inv, R.d0, R.d1, &q, x);
-  _rec32(lo64(p.lo), x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
+  _rec32(p.w[1], p.w[2], p.w[3], R.shift, R.inv, R.d0, R.d1, &q, x);
+  _rec32(p.w[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
   return UINT128V{y[0], y[1]};
 }

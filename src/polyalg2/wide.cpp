@@ -2,7 +2,7 @@
 // the result.  Every routine loads all its operands before it stores into r,
 // so an operand may be r itself (add128(r, r) doubles r) or lie inside it
 // (fma256 with r's own low half as a factor).  Straight-line code: the
-// carries are the compiler's add/adc and sub/sbb chains on unsigned __int128.
+// carries are add/adc and sub/sbb chains, never branches.
 #include "internal/wide.h"
 
 #include "internal/word.h"
@@ -12,27 +12,33 @@ using namespace zp;
 
 namespace {
 
-// The four words of a 256-bit value as two halves, and back.
-u256 load256(const u64 *a) { return u256{load128(a), load128(a + 2)}; }
+u256 load256(const u64 *a) { return u256{{a[0], a[1], a[2], a[3]}}; }
 
-void store256(u64 *r, u256 x) {
-  store128(r, x.lo);
-  store128(r + 2, x.hi);
+void store256(u64 *r, const u256 &x) {
+  r[0] = x.w[0];
+  r[1] = x.w[1];
+  r[2] = x.w[2];
+  r[3] = x.w[3];
 }
 
-// x + y mod 2^256: the carry out of the low half goes into the high half, the
-// carry out of the high half is dropped.
-u256 add_256(u256 x, u256 y) {
-  u128 lo;
-  bool carry = __builtin_add_overflow(x.lo, y.lo, &lo);
-  return u256{lo, x.hi + y.hi + carry};
+// x + y mod 2^256: one carry chain, the carry out of word 3 dropped.
+u256 add_256(const u256 &x, const u256 &y) {
+  u256 r;
+  unsigned char c = add_carry(0, x.w[0], y.w[0], &r.w[0]);
+  c = add_carry(c, x.w[1], y.w[1], &r.w[1]);
+  c = add_carry(c, x.w[2], y.w[2], &r.w[2]);
+  r.w[3] = x.w[3] + y.w[3] + c;
+  return r;
 }
 
-// x - y mod 2^256, the borrow handled as the carry above.
-u256 sub_256(u256 x, u256 y) {
-  u128 lo;
-  bool borrow = __builtin_sub_overflow(x.lo, y.lo, &lo);
-  return u256{lo, x.hi - y.hi - borrow};
+// x - y mod 2^256: one borrow chain, the borrow out of word 3 dropped.
+u256 sub_256(const u256 &x, const u256 &y) {
+  u256 r;
+  unsigned char c = sub_borrow(0, x.w[0], y.w[0], &r.w[0]);
+  c = sub_borrow(c, x.w[1], y.w[1], &r.w[1]);
+  c = sub_borrow(c, x.w[2], y.w[2], &r.w[2]);
+  r.w[3] = x.w[3] - y.w[3] - c;
+  return r;
 }
 
 u256 mul_256(const u64 *a, const u64 *b) {

@@ -41,6 +41,41 @@ u32 short_division(const u32 *ud, int m, u32 v0, u32 *qd) {
   return (u32)k;
 }
 
+// floor((2^64 - 1) / v) - 2^32 for a normalised digit v (2^31 <= v < 2^32):
+// (2^32 - 1 - v) * 2^32 + 2^32 - 1 divided by v, whose quotient fits 32 bits.
+u64 digit_reciprocal(u64 v) {
+  return ((((~v) & 0xFFFFFFFFu) << 32) | 0xFFFFFFFFu) / v;
+}
+
+// floor(x / v) and x mod v for x = u1 * 2^32 + u0, digits u1 <= v and u0,
+// v normalised and inv = digit_reciprocal(v): the Moller-Granlund 2/1 step
+// on 32-bit digits, so that the long division makes one hardware division
+// per call instead of one per quotient digit.  u1 = v (quotient 2^32 or
+// 2^32 + 1, rare) takes the plain division.
+u64 divrem_digits(u64 u1, u64 u0, u64 v, u64 inv, u64 *rem) {
+  if (__builtin_expect(u1 == v, 0)) {
+    u64 x = (u1 << 32) | u0;
+    u64 q = x / v;
+    *rem = x - q * v;
+    return q;
+  }
+  // The estimate q1 + 1 from the top digit; everything is taken mod 2^64
+  // and mod 2^32 as in the one-word step.
+  u64 qq = inv * u1 + (((u1 + 1) << 32) | u0);
+  u64 q1 = qq >> 32, q0 = qq & 0xFFFFFFFFu;
+  u64 r = (u0 - q1 * v) & 0xFFFFFFFFu;
+  if (r > q0) {  // one too large
+    --q1;
+    r = (r + v) & 0xFFFFFFFFu;
+  }
+  if (__builtin_expect(r >= v, 0)) {  // one too small
+    ++q1;
+    r -= v;
+  }
+  *rem = r;
+  return q1 & 0xFFFFFFFFu;  // the estimate is taken mod 2^32 too
+}
+
 // Algorithm D proper on the normalised dividend un (m + 1 digits, un[m] the
 // bits shifted out at the top) and the normalised divisor vn (N digits, top
 // bit of vn[N - 1] set).  Writes quotient digits 0 ... m - N into qd and the
@@ -59,15 +94,15 @@ void long_division(const u32 *un, const u32 *vn_in, int m, u32 *qd, u32 *rn) {
 #pragma GCC unroll 4
   for (int i = 1; i <= N; ++i) w[i] = un[m - N + i];
   const u64 vtop = vn[N - 1], vnext = vn[N - 2];
+  const u64 vinv = digit_reciprocal(vtop);
 
   for (int j = m - N; j >= 0; --j) {
     w[0] = un[j];
     // Estimate from the top two digits.  w[N] <= vtop, so qhat <= 2^32 + 1;
     // the test below brings it under 2^32 and leaves it at most one too
     // large.
-    u64 x = (w[N] << 32) | w[N - 1];
-    u64 qhat = x / vtop;
-    u64 rhat = x - qhat * vtop;
+    u64 rhat;
+    u64 qhat = divrem_digits(w[N], w[N - 1], vtop, vinv, &rhat);
     // The second test runs only with qhat < 2^32 and rhat < 2^32, so both of
     // its sides fit 64 bits.
     while ((qhat >> 32) != 0 || qhat * vnext > ((rhat << 32) | w[N - 2])) {
@@ -227,38 +262,31 @@ void div128(UINT128 a, UINT64 d) {
   a[1] = rem;
 }
 
-void div256(UINT256 a, const UINT128 d) {
-  u64 q[2], r[2];
-  _div42(a, d, q, r);
-  a[0] = q[0];
-  a[1] = q[1];
-  a[2] = r[0];
-  a[3] = r[1];
-}
+// _div42 reads dividend and divisor in full before it writes its outputs, so
+// the wrappers hand it their own outputs directly: quotient and remainder go
+// straight over the dividend, and q, r of div256i are still written only at
+// the end.  (Copying through 16-byte temporaries instead stalls on store
+// forwarding.)
+void div256(UINT256 a, const UINT128 d) { _div42(a, d, a, a + 2); }
 
 void div256i(const UINT256 a, UINT64 d0, UINT64 d1, UINT128 q, UINT128 r) {
   const u64 d[2] = {d0, d1};
-  u64 qt[2], rt[2];
-  _div42(a, d, qt, rt);
-  store128(q, load128(qt));
-  store128(r, load128(rt));
+  _div42(a, d, q, r);
 }
 
+// The product is formed before r is written, and _div42 reads m before its
+// outputs: r may be any operand.
 void mulmod128(UINT128 r, const UINT128 a, const UINT128 b, const UINT128 m) {
   u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
-  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
-  const u64 mw[2] = {m[0], m[1]};  // copied: r may be m
-  u64 q[2], rt[2];
-  _div42(pw, mw, q, rt);
-  store128(r, load128(rt));
+  u64 q[2];
+  _div42(p.w, m, q, r);
 }
 
 UINT128V mulmod128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, UINT64 m0,
                     UINT64 m1) {
   u256 p = mul_2by2(a0, a1, b0, b1);
-  const u64 pw[4] = {lo64(p.lo), hi64(p.lo), lo64(p.hi), hi64(p.hi)};
   const u64 mw[2] = {m0, m1};
   u64 q[2], rt[2];
-  _div42(pw, mw, q, rt);
+  _div42(p.w, mw, q, rt);
   return UINT128V{rt[0], rt[1]};
 }
