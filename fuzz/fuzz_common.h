@@ -12,7 +12,6 @@
 
 #include <vector>
 
-#include "rel_weak.h"
 #include "zpoly64.h"
 
 #define FUZZ_CHECK(cond)                                                  \

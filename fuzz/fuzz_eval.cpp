@@ -15,7 +15,6 @@ int64_t horner(const Poly &a, uint64_t x, int64_t p) {
 }
 
 void eval(Input &in, int64_t p) {
-  if (!ZP_HAVE(poleval64s) || !ZP_HAVE(polmultieval64s)) return;
   int dA = in.range(-1, 50), n = in.range(0, 8);
   Poly a = rand_poly(in, dA, p, in.flag());
   Poly x((size_t)n);
@@ -32,7 +31,6 @@ void eval(Input &in, int64_t p) {
 }
 
 void mul1_div1(Input &in, int64_t p) {
-  if (!ZP_HAVE(polmul164s) || !ZP_HAVE(poldiv164s) || !ZP_HAVE(recip1)) return;
   RECIP R = recip1((uint64_t)p);
   int dA = in.range(-1, 50);
   Poly a = rand_poly(in, dA, p, in.flag());
@@ -64,7 +62,7 @@ void mul1_div1(Input &in, int64_t p) {
 // The scalar residue operations and the solver's copies of four of them.
 void scalars(Input &in, int64_t p) {
   int64_t a = in.residue(p), b = in.residue(p);
-  if (ZP_HAVE(VSadd64s)) {
+  {
     FUZZ_CHECK(VSadd64s(a, b, p) == radd(a, b, p));
     FUZZ_CHECK(VSsub64s(a, b, p) == rsub(a, b, p));
     FUZZ_CHECK(VSneg64s(a, p) == rsub(0, a, p));

@@ -12,7 +12,6 @@ namespace {
 void check_addsub(Input &in, int64_t p, bool add) {
   int (*f)(const int64_t *, const int64_t *, int64_t *, int, int, int64_t) =
       add ? poladd64s : polsub64s;
-  if (!ZP_HAVE(poladd64s) || !ZP_HAVE(polsub64s)) return;
   unsigned how = in.u8() % 5;
   int dA = in.range(-1, 40), dB = how >= 3 ? dA : in.range(-1, 40);
   Poly a = rand_poly(in, dA, p, true);
@@ -33,7 +32,6 @@ void check_addsub(Input &in, int64_t p, bool add) {
 
 // Product; `how`: 0 apart, 1 C is A, 2 C is B, 3 A, B and C one array.
 void check_mul(Input &in, int64_t p) {
-  if (!ZP_HAVE(polmul64s)) return;
   unsigned how = in.u8() % 4;
   bool proper = in.flag();
   int dA = in.range(-1, 70), dB = how == 3 ? dA : in.range(-1, 70);
@@ -61,7 +59,6 @@ void check_mul(Input &in, int64_t p) {
 
 // Square, apart or in place.
 void check_sqr(Input &in, int64_t p) {
-  if (!ZP_HAVE(polsqr64s)) return;
   bool inplace = in.flag(), proper = in.flag();
   int dA = in.range(-1, 70);
   Poly a = rand_poly(in, dA, p, proper);

@@ -8,7 +8,6 @@ using namespace zpfuzz;
 namespace {
 
 void check_div(Input &in, int64_t p) {
-  if (!ZP_HAVE(poldiv64s)) return;
   int dA = in.range(-1, 60), dB = in.range(0, 40);
   Poly a = rand_poly(in, dA, p, in.flag());
   Poly b = rand_poly(in, dB, p, true);
@@ -27,7 +26,6 @@ void check_div(Input &in, int64_t p) {
 }
 
 void check_monic(Input &in, int64_t p) {
-  if (!ZP_HAVE(monic64s)) return;
   int dA = in.range(-1, 40);
   Poly a = rand_poly(in, dA, p, true);
   Arr A(dA + 1, a);
@@ -39,7 +37,6 @@ void check_monic(Input &in, int64_t p) {
 
 // A - (q1 x + q0) B by both routines, with A sized max(dA, dB + 1) + 1.
 void check_submul(Input &in, int64_t p) {
-  if (!ZP_HAVE(polsubmul) || !ZP_HAVE(polsubmulP) || !ZP_HAVE(recip1)) return;
   bool gcd_step = in.flag();  // dA = dB + 1 and q1 cancels the top term
   int dB = in.range(-1, 40), dA = gcd_step ? dB + 1 : in.range(-1, 40);
   Poly a = rand_poly(in, dA, p, in.flag());

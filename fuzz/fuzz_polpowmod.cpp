@@ -6,7 +6,6 @@
 using namespace zpfuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (!ZP_HAVE(polpowmod64s)) return 0;
   Input in(data, size);
   for (int round = 0; round < 3 && in.left() > 0; round++) {
     int64_t p = in.prime();

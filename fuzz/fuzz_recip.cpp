@@ -66,15 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (in.left() > 0) {
     unsigned op = in.u8() % 5;
     if (op <= 1) {
-      if (!ZP_HAVE(recip1)) continue;
       UINT64 d = in.word();
       if (d == 0) d = 1;
       RECIP R = recip1(d);
       check_recip1(d, R);
-      if (op == 0 && ZP_HAVE(mulrec64)) {  // any a, b < d
+      if (op == 0) {  // any a, b < d
         UINT64 a = in.word(), b = in.word() % d;
         FUZZ_CHECK(mulrec64(a, b, R) == (UINT64)((u128)a * b % d));
-      } else if (op == 1 && ZP_HAVE(rec128)) {  // a[1] < d
+      } else if (op == 1) {  // a[1] < d
         UINT64 a[2];
         words(in, a, 2);
         a[1] %= d;
@@ -84,14 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       continue;
     }
-    if (!ZP_HAVE(recip2)) continue;
     UINT64 d[2];
     RECIP R;
     two_word_modulus(in, d, &R);
     Z D;
     load(D, d, 2);
-    if (op == 2) continue;             // the record alone
-    if (op == 3 && ZP_HAVE(rec256)) {  // upper half below D
+    if (op == 2) continue;  // the record alone
+    if (op == 3) {          // upper half below D
       UINT64 a[4];
       words(in, a, 4);
       Z hi, A, q, r;
@@ -117,12 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       load(b, fb, 2);
       mpz_mul(a.v, a.v, b.v);
       mpz_mod(a.v, a.v, D.v);
-      if (ZP_HAVE(mulrec128i)) {
+      {
         UINT128V r = mulrec128i(fa[0], fa[1], fb[0], fb[1], R);
         UINT64 w[2] = {r.lo, r.hi};
         FUZZ_CHECK(same(w, 2, a));
       }
-      if (ZP_HAVE(mulrec128)) {
+      {
         UINT64 r[2];
         unsigned target = in.u8() % 3;  // separate, over a, over b
         UINT64 *out = target == 0 ? r : target == 1 ? fa : fb;

@@ -20,7 +20,6 @@ Poly from_roots(const Poly &v, int64_t p) {
 }
 
 void road(Input &in, int64_t p) {
-  if (!ZP_HAVE(BerlekampMassey64s) || !ZP_HAVE(polroots64s)) return;
   int tau = in.range(1, (int)std::min<int64_t>(12, p - 1));
   Poly nodes, weights;
   while ((int)nodes.size() < tau) {
@@ -58,12 +57,12 @@ void road(Input &in, int64_t p) {
   std::sort(want.begin(), want.end());
   FUZZ_CHECK(sorted == want);
 
-  if (ZP_HAVE(polLambda64s)) {
+  {
     Arr P(tau + 1), PW(tau + 2);
     polLambda64s(V.p(), tau, P.p(), PW.p(), p);
     FUZZ_CHECK(P.vec(tau + 1) == lambda);
   }
-  if (ZP_HAVE(VandermondeSolve64s)) {
+  {
     bool over_nodes = in.flag();  // X may be the node array itself
     Arr X(tau), M(tau + 1), Q(tau + 1);
     int64_t *x = over_nodes ? V.p() : X.p();
@@ -82,7 +81,6 @@ void road(Input &in, int64_t p) {
 // (mod x^(2t)) with deg R < t, it annihilates the first t windows:
 // sum_i L[i] S[j + i] = 0 for j < t.  -1 exactly when no term is left.
 void any_sequence(Input &in, int64_t p) {
-  if (!ZP_HAVE(BerlekampMassey64s)) return;
   int n = in.range(0, 40);
   bool sparse = in.flag();
   Poly s((size_t)n);
@@ -119,7 +117,6 @@ Poly xpow(uint64_t e, const Poly &f, int64_t p) {
 }
 
 void roots(Input &in, int64_t p) {
-  if (!ZP_HAVE(polroots64s)) return;
   // f = c * prod (x - r_i)^(e_i) * h, with h random.
   Poly f = {in.nonzero(p)};
   for (int i = in.range(0, 5); i > 0; i--) {

@@ -78,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     unsigned op = in.u8() % 19;
     switch (op) {
       case 0:
-        if (ZP_HAVE(add128)) check_add_sub(in, 2, add128, true);
+        check_add_sub(in, 2, add128, true);
         break;
       case 1:
-        if (ZP_HAVE(sub128)) check_add_sub(in, 2, sub128, false);
+        check_add_sub(in, 2, sub128, false);
         break;
       case 2:
       case 3:
@@ -92,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         load(z, r, 2);
         mpz_set_ui(t.v, x);
         mpz_mul_ui(t.v, t.v, y);
-        if (op == 2 && ZP_HAVE(mul128)) {
+        if (op == 2) {
           mul128(r, x, y);
           FUZZ_CHECK(same(r, 2, t));
-        } else if (op == 3 && ZP_HAVE(fma128)) {
+        } else if (op == 3) {
           fma128(r, x, y);
           mpz_add(z.v, z.v, t.v);
           FUZZ_CHECK(same(r, 2, z));
-        } else if (op == 4 && ZP_HAVE(fms128)) {
+        } else if (op == 4) {
           fms128(r, x, y);
           mpz_sub(z.v, z.v, t.v);
           FUZZ_CHECK(same(r, 2, z));
@@ -107,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         break;
       }
       case 5:
-        if (ZP_HAVE(add256)) check_add_sub(in, 4, add256, true);
+        check_add_sub(in, 4, add256, true);
         break;
       case 6:
-        if (ZP_HAVE(sub256)) check_add_sub(in, 4, sub256, false);
+        check_add_sub(in, 4, sub256, false);
         break;
       case 7:
       case 8:
@@ -128,25 +128,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         load(za, fa, 2);
         load(zb, fb, 2);
         mpz_mul(za.v, za.v, zb.v);
-        if (op == 7 && ZP_HAVE(mul256)) {
+        if (op == 7) {
           mul256(r, fa, fb);
           FUZZ_CHECK(same(r, 4, za));
-        } else if (op == 8 && ZP_HAVE(fma256)) {
+        } else if (op == 8) {
           fma256(r, fa, fb);
           mpz_add(z.v, z.v, za.v);
           FUZZ_CHECK(same(r, 4, z));
-        } else if (op == 9 && ZP_HAVE(fms256)) {
+        } else if (op == 9) {
           fms256(r, fa, fb);
           mpz_sub(z.v, z.v, za.v);
           FUZZ_CHECK(same(r, 4, z));
-        } else if (op == 10 && ZP_HAVE(mul256i)) {
+        } else if (op == 10) {
           mul256i(r, fa[0], fa[1], fb[0], fb[1]);
           FUZZ_CHECK(same(r, 4, za));
         }
         break;
       }
       case 11: {  // div128 with a[1] < d
-        if (!ZP_HAVE(div128)) break;
         UINT64 a[2], d = in.word();
         words(in, a, 2);
         if (d == 0) d = 1;
@@ -166,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         load(za, a, 4);
         load(zd, d, 2);
         mpz_tdiv_qr(q.v, r.v, za.v, zd.v);
-        if (op == 12 && ZP_HAVE(div256)) {
+        if (op == 12) {
           div256(a, d);
           FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
-        } else if (op == 13 && ZP_HAVE(div256i)) {
+        } else if (op == 13) {
           UINT64 qq[2], rr[2], keep[4];
           memcpy(keep, a, sizeof a);
           div256i(a, d[0], d[1], qq, rr);
@@ -197,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         load(zb, v + 2, 2);
         mpz_mul(za.v, za.v, zb.v);
         mpz_mod(za.v, za.v, zm.v);
-        if (op == 14 && ZP_HAVE(mulmod128)) {
+        if (op == 14) {
           UINT64 r[2];
           unsigned target = in.u8() % 4;  // separate, over a, over b, over m
           UINT64 *out = target == 0   ? r
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                       : m;
           mulmod128(out, v, v + 2, m);
           FUZZ_CHECK(same(out, 2, za));
-        } else if (op == 15 && ZP_HAVE(mulmod128i)) {
+        } else if (op == 15) {
           UINT128V r = mulmod128i(v[0], v[1], v[2], v[3], m[0], m[1]);
           UINT64 w[2] = {r.lo, r.hi};
           FUZZ_CHECK(same(w, 2, za));
@@ -226,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Z za, zd, q, r;
         load(zd, d, 2);
         __int128zero = 1;
-        if (op == 16 && ZP_HAVE(div256)) {
+        if (op == 16) {
           load(za, a, 4);
           bool zero = mpz_sgn(zd.v) == 0;
           if (!zero) mpz_tdiv_qr(q.v, r.v, za.v, zd.v);
@@ -235,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           div256(a, d);
           FUZZ_CHECK(same(qq, 2, q) && same(rr, 2, r));
           FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
-        } else if (op == 17 && ZP_HAVE(mulmod128)) {
+        } else if (op == 17) {
           load(za, a, 2);
           load(q, a + 2, 2);
           mpz_mul(za.v, za.v, q.v);
@@ -245,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           UINT128V v = mulmod128i(a[0], a[1], a[2], a[3], d[0], d[1]);
           UINT64 w[2] = {v.lo, v.hi};
           FUZZ_CHECK(same(out, 2, r) && same(w, 2, r));
-        } else if (op == 18 && ZP_HAVE(div128)) {
+        } else if (op == 18) {
           UINT64 dd = d[0] % 4 == 0 ? 0 : in.word(), keep[2] = {a[0], a[1]};
           load(za, a, 2);
           div128(a, dd);

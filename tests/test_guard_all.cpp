@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "guarded.h"
-#include "rel_weak.h"
 #include "rng.h"
+#include "zpoly64.h"
 
 namespace {
 
@@ -125,8 +125,6 @@ TEST(GuardAll, OneWordReciprocal) {
 }
 
 TEST(GuardAll, WideIntegers) {
-  if (!ZP_HAVE(add128) || !ZP_HAVE(div128) || !ZP_HAVE(recip2))
-    GTEST_SKIP() << "wide routines not in this build";
   zptest::Rng rng(61);
   for (int rep = 0; rep < 8; rep++) {
     Vec r2 = words(rng, 2), b2 = words(rng, 2), r4 = words(rng, 4),
@@ -198,8 +196,6 @@ TEST(GuardAll, WideIntegers) {
 }
 
 TEST(GuardAll, CoefficientArraysAndEvaluation) {
-  if (!ZP_HAVE(vecfill64s) || !ZP_HAVE(poleval64s))
-    GTEST_SKIP() << "coefficient-array routines not in this build";
   zptest::Rng rng(62);
   for (int n : {-3, 0, 1, 2, 7}) {
     Vec v = poly(rng, n - 1, P);
@@ -235,8 +231,6 @@ TEST(GuardAll, CoefficientArraysAndEvaluation) {
 }
 
 TEST(GuardAll, AddSubMulSqr) {
-  if (!ZP_HAVE(poladd64s) || !ZP_HAVE(polmul64s))
-    GTEST_SKIP() << "polynomial arithmetic not in this build";
   zptest::Rng rng(63);
   for (int dA : kDeg) {
     for (int dB : kDeg) {
@@ -277,8 +271,6 @@ TEST(GuardAll, AddSubMulSqr) {
 }
 
 TEST(GuardAll, DivisionMonicAndLinearMultiple) {
-  if (!ZP_HAVE(poldiv64s) || !ZP_HAVE(polsubmul))
-    GTEST_SKIP() << "division routines not in this build";
   zptest::Rng rng(64);
   for (int dA : kDeg) {
     for (int dB : {0, 1, 2, 4}) {
@@ -308,8 +300,6 @@ TEST(GuardAll, DivisionMonicAndLinearMultiple) {
 }
 
 TEST(GuardAll, GcdAndPowers) {
-  if (!ZP_HAVE(polgcd64s) || !ZP_HAVE(polpowmod64s))
-    GTEST_SKIP() << "gcd and powering not in this build";
   zptest::Rng rng(65);
   for (int dA : {0, 1, 2, 5})
     for (int dB : {0, 1, 2, 5}) {
@@ -354,8 +344,6 @@ Vec from_roots(const Vec &roots) {
 }
 
 TEST(GuardAll, RootsAndLinearFactors) {
-  if (!ZP_HAVE(polroots64s) || !ZP_HAVE(polLambda64s))
-    GTEST_SKIP() << "root finding not in this build";
   const std::vector<Vec> roots = {{},
                                   {7},
                                   {0},
@@ -395,8 +383,6 @@ TEST(GuardAll, RootsAndLinearFactors) {
 }
 
 TEST(GuardAll, BerlekampMasseyAndVandermonde) {
-  if (!ZP_HAVE(BerlekampMassey64s) || !ZP_HAVE(VandermondeSolve64s))
-    GTEST_SKIP() << "recurrence and solver not in this build";
   zptest::Rng rng(66);
   for (int n : {0, 1, 2, 3, 4, 7, 8, 12}) {
     Vec S = poly(rng, n - 1, p101);

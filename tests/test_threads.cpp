@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "rel_weak.h"
 #include "rng.h"
+#include "zpoly64.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void scalars(zptest::Rng &rng, int64_t p, Digest &d) {
     UINT64 u[2] = {x, y};
     rec128(u, R);
     put(d, u, 2);
-    if (ZP_HAVE(VSadd64s)) {
+    {
       d.push_back((uint64_t)VSadd64s(a, b, p));
       d.push_back((uint64_t)VSsub64s(a, b, p));
       d.push_back((uint64_t)VSneg64s(a, p));
@@ -67,7 +67,7 @@ void wide(zptest::Rng &rng, Digest &d) {
     for (auto &w : a2) w = rng.word();
     for (auto &w : b2) w = rng.word();
     UINT64 x = rng.word(), y = rng.word();
-    if (ZP_HAVE(add128)) {
+    {
       add128(r, b), sub128(r, b + 2), put(d, r, 2);
       mul128(r, x, y), fma128(r, y, x), fms128(r, x, x), put(d, r, 2);
       add256(r, b), sub256(r, b), put(d, r, 4);
@@ -78,7 +78,7 @@ void wide(zptest::Rng &rng, Digest &d) {
     // Divisor D = (b[1] | 1 : b[0]) and a dividend whose upper half is
     // below D (a[3] < D's high word), so every quotient fits 128 bits.
     UINT64 D[2] = {b[0], b[1] | 1}, a[4] = {r[0], r[1], r[2], r[3] % D[1]};
-    if (ZP_HAVE(div128)) {
+    {
       UINT64 q[2] = {x, y % (x | 1)};
       div128(q, x | 1), put(d, q, 2);
       UINT64 qq[2], rr[2];
@@ -90,7 +90,7 @@ void wide(zptest::Rng &rng, Digest &d) {
       UINT128V v = mulmod128i(f[0], f[1], b2[0], b2[1], D[0], D[1]);
       d.push_back(v.lo), d.push_back(v.hi);
     }
-    if (ZP_HAVE(recip2)) {
+    {
       RECIP R = recip2(D);
       put(d, &R.shift, 4);
       UINT64 t[4] = {a[0], a[1], a[2], a[3]};
@@ -106,34 +106,34 @@ void wide(zptest::Rng &rng, Digest &d) {
 void arrays(zptest::Rng &rng, int64_t p, Digest &d) {
   const int n = 24;
   Vec a = poly(rng, n, p), b = poly(rng, n / 2, p), c(2 * n + 2);
-  if (ZP_HAVE(vecfill64s)) {
+  {
     vecfill64s(rng.residue(p), c.data(), n), put(d, c, n);
     polcopy64s(a.data(), n, c.data()), put(d, c, n + 1);
   }
-  if (ZP_HAVE(poleval64s)) {
+  {
     Vec x = poly(rng, 7, p), y(8);
     d.push_back((uint64_t)poleval64s(a.data(), n, x[0], p));
     polmultieval64s(a.data(), n, x.data(), y.data(), 8, p), put(d, y, 8);
   }
-  if (ZP_HAVE(poladd64s)) {
+  {
     d.push_back((uint64_t)poladd64s(a.data(), b.data(), c.data(), n, n / 2, p));
     put(d, c, n + 1);
     d.push_back((uint64_t)polsub64s(b.data(), a.data(), c.data(), n / 2, n, p));
     put(d, c, n + 1);
   }
-  if (ZP_HAVE(polmul64s)) {
+  {
     d.push_back((uint64_t)polmul64s(a.data(), b.data(), c.data(), n, n / 2, p));
     put(d, c, n + n / 2 + 1);
     d.push_back((uint64_t)polsqr64s(a.data(), c.data(), n, p));
     put(d, c, 2 * n + 1);
   }
-  if (ZP_HAVE(poldiv64s)) {
+  {
     Vec t = a;
     d.push_back((uint64_t)poldiv64s(t.data(), b.data(), n, n / 2, p));
     put(d, t, n + 1);
     monic64s(t.data(), n, p), put(d, t, n + 1);
   }
-  if (ZP_HAVE(polsubmul)) {
+  {
     // dA = dB + 1 with q1 cancelling the top term: the gcd's step, in which
     // the degree drops and polsubmulP stays silent.
     int dB = n / 2, dA = dB + 1;
@@ -146,7 +146,7 @@ void arrays(zptest::Rng &rng, int64_t p, Digest &d) {
                                      recip1((UINT64)p)));
     put(d, t2, dA + 1);
   }
-  if (ZP_HAVE(polgcd64s)) {
+  {
     Vec g = poly(rng, 3, p), u = poly(rng, 9, p), v = poly(rng, 12, p);
     Vec ga(13), gb(16);
     polmul64s(g.data(), u.data(), ga.data(), 3, 9, p);
@@ -154,7 +154,7 @@ void arrays(zptest::Rng &rng, int64_t p, Digest &d) {
     int e = polgcd64s(ga.data(), gb.data(), 12, 15, p);
     d.push_back((uint64_t)e), put(d, ga, e + 1);
   }
-  if (ZP_HAVE(polpowmod64s)) {
+  {
     Vec base = a, cc(n / 2 > 1 ? n / 2 : 1), w(n - 1);
     int e = polpowmod64s(base.data(), (int64_t)(rng.next() >> 1), b.data(), n,
                          n / 2, cc.data(), w.data(), p);
@@ -167,7 +167,7 @@ void road(zptest::Rng &rng, int64_t p, Digest &d) {
   Vec nodes(tau);
   for (int j = 0; j < tau; j++)
     nodes[(size_t)j] = j + 1 + (int64_t)(rng.next() % 50) * 7;
-  if (ZP_HAVE(polLambda64s)) {
+  {
     Vec P(tau + 1), W(tau + 2);
     polLambda64s(nodes.data(), tau, P.data(), W.data(), p), put(d, P, tau + 1);
   }
@@ -176,12 +176,12 @@ void road(zptest::Rng &rng, int64_t p, Digest &d) {
     for (int j = 0; j < tau; j++)
       s[(size_t)k] = add64s(
           s[(size_t)k], mul64s(j + 2, powmod64s(nodes[(size_t)j], k, p), p), p);
-  if (ZP_HAVE(BerlekampMassey64s)) {
+  {
     Vec L(tau + 1), W(6 * tau + 3);
     int e = BerlekampMassey64s(s.data(), 2 * tau, L.data(), W.data(), p);
     d.push_back((uint64_t)e), put(d, L, e + 1);
   }
-  if (ZP_HAVE(VandermondeSolve64s)) {
+  {
     Vec X(tau), M(tau + 1), Q(tau + 1);
     VandermondeSolve64s(nodes.data(), s.data(), tau, X.data(), M.data(),
                         Q.data(), 1, p);
