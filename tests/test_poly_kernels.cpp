@@ -41,11 +41,11 @@ TEST(PolyKernels, RecordAndFixedProductsMatchWideRemainder) {
     for (int t = 0; t < 2000; t++) {
       uint64_t f = rng.word(), b = (uint64_t)rng.residue(p);
       uint64_t want = (uint64_t)((u128)f * b % (uint64_t)p);
-      ASSERT_EQ(zp::mulrec_reg(f, b, R.shift, R.inv, R.d0), want);
+      ASSERT_EQ(zp::mulrec_word(f, b, R.shift, R.inv, R.d0), want);
       zp::FixedMul m = zp::fixed_mul_init(b, (uint64_t)p);
       ASSERT_EQ(zp::fixed_mul(f, m), want) << f << " * " << b << " mod " << p;
       uint64_t u1 = rng.word() % R.d0, u0 = rng.word();
-      ASSERT_EQ(zp::rem_2by1_preinv_reg(u1, u0, R.d0, R.inv),
+      ASSERT_EQ(zp::rem_2by1_preinv(u1, u0, R.d0, R.inv),
                 (uint64_t)((((u128)u1 << 64) | u0) % R.d0));
     }
   }

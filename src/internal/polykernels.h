@@ -60,30 +60,6 @@ static inline Acc dot_rev(const i64 *X, const i64 *Y, i64 n, u64 p) {
   return s;
 }
 
-// The remainder of the Moller-Granlund 2/1 step (u1 < dn, dn normalised),
-// written on plain words so that the compiler keeps everything in
-// registers and uses conditional moves for the two corrections; the same
-// value as rem_2by1_preinv.
-static inline u64 rem_2by1_preinv_reg(u64 u1, u64 u0, u64 dn, u64 inv) {
-  u64 ph, pl;
-  mul_wide(inv, u1, &ph, &pl);
-  u64 q0 = pl + u0;
-  u64 q1 = ph + u1 + 1 + (u64)(q0 < pl);
-  u64 r = u0 - q1 * dn;
-  r = r > q0 ? r + dn : r;
-  r = r >= dn ? r - dn : r;
-  return r;
-}
-
-// f * b mod p with the one-word record, as mulrec_word computes it (b < p is
-// the factor shifted into the normalised range, f any word), on the
-// register-only 2/1 remainder.
-static inline u64 mulrec_reg(u64 f, u64 b, u64 shift, u64 inv, u64 dn) {
-  u64 hi, lo;
-  mul_wide(f, b << shift, &hi, &lo);
-  return rem_2by1_preinv_reg(hi, lo, dn, inv) >> shift;
-}
-
 // Multiplication by a fixed residue u < p with a precomputed quotient word
 // u' = floor(u * 2^64 / p): for any word v the estimate floor(v * u' / 2^64)
 // is the quotient of v * u by p or one less, so v * u - estimate * p lies in

@@ -26,7 +26,7 @@ int64_t poleval64s(const int64_t *A, int dA, int64_t x, int64_t p) {
     mul_wide(X, r, &hi, &lo);
     lo += a;
     hi += (u64)(lo < a);
-    r = rem_2by1_preinv_reg(hi, lo, dn, inv);
+    r = rem_2by1_preinv(hi, lo, dn, inv);
   }
   return (int64_t)(r >> sh);
 }

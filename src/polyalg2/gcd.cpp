@@ -35,10 +35,10 @@ int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p) {
     int g;
     if (dV > 0 && dU - dV == 1) {
       u64 u = (u64)inv_mod(V[dV], p);
-      u64 q1 = mulrec_reg((u64)U[dU], u, sh, inv, dn);
-      u64 t = mulrec_reg(q1, (u64)V[dV - 1], sh, inv, dn);
+      u64 q1 = mulrec_word((u64)U[dU], u, sh, inv, dn);
+      u64 t = mulrec_word(q1, (u64)V[dV - 1], sh, inv, dn);
       u64 d = (u64)sub_mod(U[dU - 1], (i64)t, p);
-      u64 q0 = mulrec_reg(u, d, sh, inv, dn);
+      u64 q0 = mulrec_word(u, d, sh, inv, dn);
       g = polsubmulP(U, V, (i64)q1, (i64)q0, dU, dV, p, R);
       if (g >= dV) {
         printf("failure\n");

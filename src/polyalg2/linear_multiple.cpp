@@ -52,7 +52,7 @@ int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0, int dA,
   i64 w = widen(A, dA, dB);
   const u64 sh = R.shift, inv = R.inv, dn = R.d0;
   const u64 f1 = (u64)q1, f0 = (u64)q0;
-  A[0] = sub_mod(A[0], (i64)mulrec_reg(f0, (u64)B[0], sh, inv, dn), p);
+  A[0] = sub_mod(A[0], (i64)mulrec_word(f0, (u64)B[0], sh, inv, dn), p);
   // Step k needs q1 * B[k-1] + q0 * B[k] mod p.  Both products are formed
   // with the shifted coefficients as the record's products are, and summed
   // exactly: each is below p * dn, so the sum is below 2p * dn < 2^64 * dn
@@ -67,12 +67,12 @@ int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0, int dA,
     mul_wide(f0, cur, &h0, &l0);
     l1 += l0;
     h1 += h0 + (u64)(l1 < l0);
-    i64 s = (i64)(rem_2by1_preinv_reg(h1, l1, dn, inv) >> sh);
+    i64 s = (i64)(rem_2by1_preinv(h1, l1, dn, inv) >> sh);
     A[k] = sub_mod(A[k], s, p);
     prev = cur;
   }
   A[dB + 1] =
-      sub_mod(A[dB + 1], (i64)mulrec_reg(f1, (u64)B[dB], sh, inv, dn), p);
+      sub_mod(A[dB + 1], (i64)mulrec_word(f1, (u64)B[dB], sh, inv, dn), p);
   int d = new_degree(A, w, p);
   if (d == dA) printf("polsubmul failure: dAin=%d dAout=%d\n", dA, d);
   return d;
