@@ -13,7 +13,8 @@ int main(void) {
   printf("p                 = %" PRId64 "\n", p);
   printf("(p-1)^2 mod p     = %" PRId64 "\n", mul64s(a, a, p));
   printf("a*b mod p         = %" PRId64 "\n", mul64s(a, b, p));
-  printf("a*b mod p (recip) = %" PRIu64 "\n", mulrec64((UINT64)a, (UINT64)b, R));
+  printf("a*b mod p (recip) = %" PRIu64 "\n",
+         mulrec64((UINT64)a, (UINT64)b, R));
   printf("1/b mod p         = %" PRId64 "\n", modinv64s(b, p));
   printf("b * (1/b) mod p   = %" PRId64 "\n", mul64s(b, modinv64s(b, p), p));
   printf("2^(p-1) mod p     = %" PRId64 "\n", powmod64s(2, p - 1, p));

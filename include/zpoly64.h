@@ -134,8 +134,7 @@ ZPOLY64_API void fma256(UINT256 r, const UINT128 a, const UINT128 b);
 /* r <- r - a * b mod 2^256; a, b may lie inside r. */
 ZPOLY64_API void fms256(UINT256 r, const UINT128 a, const UINT128 b);
 /* r <- (a1:a0) * (b1:b0) (exact). */
-ZPOLY64_API void mul256i(UINT256 r, UINT64 a0, UINT64 a1, UINT64 b0,
-                         UINT64 b1);
+ZPOLY64_API void mul256i(UINT256 r, UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1);
 
 /* ---- Wide division ---------------------------------------------------- */
 
@@ -188,8 +187,7 @@ ZPOLY64_API void polprint64s(const int64_t *A, int dA);
 /* ---- Evaluation ------------------------------------------------------- */
 
 /* A(x) mod p by Horner with a pre-inverted p; x >= 0 need not be < p. */
-ZPOLY64_API int64_t poleval64s(const int64_t *A, int dA, int64_t x,
-                               int64_t p);
+ZPOLY64_API int64_t poleval64s(const int64_t *A, int dA, int64_t x, int64_t p);
 /* Y[i] <- A(X[i]) mod p for i < n; Y may be X, not A. */
 ZPOLY64_API void polmultieval64s(const int64_t *A, int dA, const int64_t *X,
                                  int64_t *Y, int n, int64_t p);
@@ -227,12 +225,12 @@ ZPOLY64_API void monic64s(int64_t *A, int dA, int64_t p);
 
 /* A <- A - (q1 x + q0) B in place; A has max(dA, dB+1)+1 words; returns the
  * new degree (top words equal to p count as zero).  dB = -1 returns dA. */
-ZPOLY64_API int polsubmul(int64_t *A, const int64_t *B, int64_t q1,
-                          int64_t q0, int dA, int dB, int64_t p);
+ZPOLY64_API int polsubmul(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
+                          int dA, int dB, int64_t p);
 /* As polsubmul with pre-inverted products (R = recip1(p)); prints
  * "polsubmul failure: dAin=%d dAout=%d\n" when the degree stays dA. */
-ZPOLY64_API int polsubmulP(int64_t *A, const int64_t *B, int64_t q1,
-                           int64_t q0, int dA, int dB, int64_t p, RECIP R);
+ZPOLY64_API int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
+                           int dA, int dB, int64_t p, RECIP R);
 
 /* ---- Greatest common divisor ------------------------------------------ */
 
@@ -290,14 +288,13 @@ ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
  * "roots are not distinct" and return with X[j..n-1] unwritten.  Any k0,
  * also negative (then X[j] is scaled by V[j]^-k0; a zero node gets 0). */
 ZPOLY64_API void VandermondeSolve64s(const int64_t *V, const int64_t *S, int n,
-                                     int64_t *X, int64_t *M, int64_t *Q,
-                                     int k0, int64_t p);
+                                     int64_t *X, int64_t *M, int64_t *Q, int k0,
+                                     int64_t p);
 /* Q <- A / (x - a) (Q[dA] keeps A[dA]); returns A(a).  Q may be A. */
-ZPOLY64_API int64_t poldiv164s(const int64_t *A, int dA, int64_t a,
-                               int64_t *Q, int64_t p, RECIP R);
+ZPOLY64_API int64_t poldiv164s(const int64_t *A, int dA, int64_t a, int64_t *Q,
+                               int64_t p, RECIP R);
 /* A <- A * (x + a) in place; A has dA+2 words; dA < 0 sets A[0] = 0. */
-ZPOLY64_API void polmul164s(int64_t *A, int dA, int64_t a, int64_t p,
-                            RECIP R);
+ZPOLY64_API void polmul164s(int64_t *A, int dA, int64_t a, int64_t p, RECIP R);
 /* The solver's own scalar copies, as add64s, sub64s, neg64s, mul64s. */
 ZPOLY64_API int64_t VSadd64s(int64_t a, int64_t b, int64_t p);
 ZPOLY64_API int64_t VSsub64s(int64_t a, int64_t b, int64_t p);

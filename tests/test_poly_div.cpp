@@ -17,9 +17,7 @@ using zptest::Poly;
 using zptest::Rng;
 using zptest::stdout_to_stderr;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(PolyDivDeathTest, ZeroDivisorPrintsAndExits) {
   Poly a = {1, 2, 3}, b = {1};

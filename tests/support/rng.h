@@ -46,11 +46,16 @@ class Rng {
   uint64_t word() {
     uint64_t k = next();
     switch (k & 7) {
-      case 0: return ~0ull;
-      case 1: return 1ull << ((k >> 3) & 63);
-      case 2: return (k >> 3) & 15;
-      case 3: return (1ull << ((k >> 3) & 63)) - 1;
-      default: return next();
+      case 0:
+        return ~0ull;
+      case 1:
+        return 1ull << ((k >> 3) & 63);
+      case 2:
+        return (k >> 3) & 15;
+      case 3:
+        return (1ull << ((k >> 3) & 63)) - 1;
+      default:
+        return next();
     }
   }
 
