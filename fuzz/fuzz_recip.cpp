@@ -1,34 +1,11 @@
 // The pre-inverted moduli against plain division: the one-word record and
 // its products and 128-bit quotients against unsigned __int128 division, the
 // two-word record and its 256-bit quotients and 128-bit products against GMP.
-#include <gmp.h>
-
-#include "fuzz_common.h"
+#include "fuzz_gmp.h"
 
 using namespace zpfuzz;
 
 namespace {
-
-struct Z {
-  mpz_t v;
-  Z() { mpz_init(v); }
-  ~Z() { mpz_clear(v); }
-};
-
-void load(Z &z, const UINT64 *w, size_t n) {
-  mpz_import(z.v, n, -1, 8, 0, 0, w);
-}
-
-bool same(const UINT64 *w, size_t n, const Z &z) {
-  UINT64 e[4] = {0, 0, 0, 0};
-  if (mpz_sizeinbase(z.v, 2) > 64 * n) return false;
-  mpz_export(e, nullptr, -1, 8, 0, 0, z.v);
-  return memcmp(e, w, n * 8) == 0;
-}
-
-void words(Input &in, UINT64 *w, size_t n) {
-  for (size_t i = 0; i < n; i++) w[i] = in.word();
-}
 
 // The record of d by its definition: inv = floor((2^128 - 1) / dn) - 2^64.
 void check_recip1(UINT64 d, const RECIP &R) {
@@ -49,14 +26,14 @@ void two_word_modulus(Input &in, UINT64 *d, RECIP *R) {
   load(D, d, 2);
   mpz_mul_2exp(D.v, D.v, s);
   UINT64 dn[2] = {R->d0, R->d1};
-  FUZZ_CHECK(R->shift == s && same(dn, 2, D));
+  FUZZ_CHECK(R->shift == s && same_exact(dn, 2, D));
   mpz_set_ui(t.v, 1);
   mpz_mul_2exp(t.v, t.v, 192);
   mpz_sub_ui(t.v, t.v, 1);
   mpz_fdiv_q(t.v, t.v, D.v);
   mpz_clrbit(t.v, 64);
   UINT64 inv = R->inv;
-  FUZZ_CHECK(same(&inv, 1, t));
+  FUZZ_CHECK(same_exact(&inv, 1, t));
 }
 
 }  // namespace
@@ -100,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       load(A, a, 4);
       mpz_tdiv_qr(q.v, r.v, A.v, D.v);
       rec256(a, R);
-      FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
+      FUZZ_CHECK(same_exact(a, 2, q) && same_exact(a + 2, 2, r));
     } else if (op == 4) {  // a * b < D * 2^128: one factor below D
       UINT64 v[4];
       words(in, v, 4);
@@ -118,14 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       {
         UINT128V r = mulrec128i(fa[0], fa[1], fb[0], fb[1], R);
         UINT64 w[2] = {r.lo, r.hi};
-        FUZZ_CHECK(same(w, 2, a));
+        FUZZ_CHECK(same_exact(w, 2, a));
       }
       {
         UINT64 r[2];
         unsigned target = in.u8() % 3;  // separate, over a, over b
         UINT64 *out = target == 0 ? r : target == 1 ? fa : fb;
         mulrec128(out, fa, fb, R);
-        FUZZ_CHECK(same(out, 2, a));
+        FUZZ_CHECK(same_exact(out, 2, a));
       }
     }
   }

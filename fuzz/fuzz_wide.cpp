@@ -2,37 +2,11 @@
 // and accumulations modulo 2^128 / 2^256, and the divisions and modular
 // products inside their preconditions (quotient below 2^128, nonzero
 // divisor), with the aliasing the header allows.
-#include <gmp.h>
-
-#include "fuzz_common.h"
+#include "fuzz_gmp.h"
 
 using namespace zpfuzz;
 
 namespace {
-
-struct Z {
-  mpz_t v;
-  Z() { mpz_init(v); }
-  ~Z() { mpz_clear(v); }
-};
-
-void load(Z &z, const UINT64 *w, size_t n) {
-  mpz_import(z.v, n, -1, 8, 0, 0, w);
-}
-
-// True when the n words w equal z modulo 2^(64n).
-bool same(const UINT64 *w, size_t n, const Z &z) {
-  Z t;
-  mpz_fdiv_r_2exp(t.v, z.v, 64 * n);
-  UINT64 e[4] = {0, 0, 0, 0};
-  size_t cnt = 0;
-  mpz_export(e, &cnt, -1, 8, 0, 0, t.v);
-  return memcmp(e, w, n * 8) == 0;
-}
-
-void words(Input &in, UINT64 *w, size_t n) {
-  for (size_t i = 0; i < n; i++) w[i] = in.word();
-}
 
 // A nonzero 128-bit divisor; often one word, or a top digit with few bits.
 void divisor(Input &in, UINT64 *d) {
@@ -67,7 +41,7 @@ void check_add_sub(Input &in, size_t n, void (*f)(UINT64 *, const UINT64 *),
   else
     mpz_sub(zr.v, zr.v, zb.v);
   f(r, src);
-  FUZZ_CHECK(same(r, n, zr));
+  FUZZ_CHECK(same_mod(r, n, zr));
 }
 
 }  // namespace
@@ -94,15 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         mpz_mul_ui(t.v, t.v, y);
         if (op == 2) {
           mul128(r, x, y);
-          FUZZ_CHECK(same(r, 2, t));
+          FUZZ_CHECK(same_mod(r, 2, t));
         } else if (op == 3) {
           fma128(r, x, y);
           mpz_add(z.v, z.v, t.v);
-          FUZZ_CHECK(same(r, 2, z));
+          FUZZ_CHECK(same_mod(r, 2, z));
         } else if (op == 4) {
           fms128(r, x, y);
           mpz_sub(z.v, z.v, t.v);
-          FUZZ_CHECK(same(r, 2, z));
+          FUZZ_CHECK(same_mod(r, 2, z));
         }
         break;
       }
@@ -130,18 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         mpz_mul(za.v, za.v, zb.v);
         if (op == 7) {
           mul256(r, fa, fb);
-          FUZZ_CHECK(same(r, 4, za));
+          FUZZ_CHECK(same_mod(r, 4, za));
         } else if (op == 8) {
           fma256(r, fa, fb);
           mpz_add(z.v, z.v, za.v);
-          FUZZ_CHECK(same(r, 4, z));
+          FUZZ_CHECK(same_mod(r, 4, z));
         } else if (op == 9) {
           fms256(r, fa, fb);
           mpz_sub(z.v, z.v, za.v);
-          FUZZ_CHECK(same(r, 4, z));
+          FUZZ_CHECK(same_mod(r, 4, z));
         } else if (op == 10) {
           mul256i(r, fa[0], fa[1], fb[0], fb[1]);
-          FUZZ_CHECK(same(r, 4, za));
+          FUZZ_CHECK(same_mod(r, 4, za));
         }
         break;
       }
@@ -167,12 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         mpz_tdiv_qr(q.v, r.v, za.v, zd.v);
         if (op == 12) {
           div256(a, d);
-          FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
+          FUZZ_CHECK(same_mod(a, 2, q) && same_mod(a + 2, 2, r));
         } else if (op == 13) {
           UINT64 qq[2], rr[2], keep[4];
           memcpy(keep, a, sizeof a);
           div256i(a, d[0], d[1], qq, rr);
-          FUZZ_CHECK(same(qq, 2, q) && same(rr, 2, r));
+          FUZZ_CHECK(same_mod(qq, 2, q) && same_mod(rr, 2, r));
           FUZZ_CHECK(memcmp(keep, a, sizeof a) == 0);
         }
         break;
@@ -204,11 +178,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                         : target == 2 ? v + 2
                                       : m;
           mulmod128(out, v, v + 2, m);
-          FUZZ_CHECK(same(out, 2, za));
+          FUZZ_CHECK(same_mod(out, 2, za));
         } else if (op == 15) {
           UINT128V r = mulmod128i(v[0], v[1], v[2], v[3], m[0], m[1]);
           UINT64 w[2] = {r.lo, r.hi};
-          FUZZ_CHECK(same(w, 2, za));
+          FUZZ_CHECK(same_mod(w, 2, za));
         }
         break;
       }
@@ -232,8 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           UINT64 qq[2], rr[2];
           div256i(a, d[0], d[1], qq, rr);
           div256(a, d);
-          FUZZ_CHECK(same(qq, 2, q) && same(rr, 2, r));
-          FUZZ_CHECK(same(a, 2, q) && same(a + 2, 2, r));
+          FUZZ_CHECK(same_mod(qq, 2, q) && same_mod(rr, 2, r));
+          FUZZ_CHECK(same_mod(a, 2, q) && same_mod(a + 2, 2, r));
         } else if (op == 17) {
           load(za, a, 2);
           load(q, a + 2, 2);
@@ -243,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           mulmod128(out, a, a + 2, d);
           UINT128V v = mulmod128i(a[0], a[1], a[2], a[3], d[0], d[1]);
           UINT64 w[2] = {v.lo, v.hi};
-          FUZZ_CHECK(same(out, 2, r) && same(w, 2, r));
+          FUZZ_CHECK(same_mod(out, 2, r) && same_mod(w, 2, r));
         } else if (op == 18) {
           UINT64 dd = d[0] % 4 == 0 ? 0 : in.word(), keep[2] = {a[0], a[1]};
           load(za, a, 2);
@@ -252,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_CHECK(a[0] == keep[0] && a[1] == keep[1]);
           } else {
             mpz_tdiv_qr_ui(q.v, r.v, za.v, dd);
-            FUZZ_CHECK(same(a, 1, q) && same(a + 1, 1, r));
+            FUZZ_CHECK(same_mod(a, 1, q) && same_mod(a + 1, 1, r));
           }
         }
         __int128zero = 0;
