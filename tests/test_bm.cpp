@@ -40,7 +40,8 @@ void expect_annihilates(const V64 &L, const V64 &S, int t, int64_t p) {
   ASSERT_LE(e, t);
   for (int k = 0; k < t; k++) {
     int64_t s = 0;
-    for (int i = 0; i <= e; i++) s = ref_add(s, ref_mul(L[i], S[k + i], p), p);
+    for (int i = 0; i <= e; i++)
+      s = ref_add(s, ref_mulmod(L[i], S[k + i], p), p);
     ASSERT_EQ(s, 0) << "k=" << k;
   }
 }
@@ -134,7 +135,7 @@ TEST(BerlekampMassey, KnownRecurrenceIsFound) {
         }
         int64_t s = 0;
         for (int i = 0; i < e; i++)
-          s = ref_add(s, ref_mul(c[i], S[k - e + i], P63), P63);
+          s = ref_add(s, ref_mulmod(c[i], S[k - e + i], P63), P63);
         S[k] = ref_sub(0, s, P63);
       }
       if (S[2 * t - 1] == 0) continue;  // would be dropped

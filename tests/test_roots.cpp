@@ -142,8 +142,8 @@ bool has_no_root(int64_t b, int64_t c, int64_t p) {
     return true;
   }
   // x^2 + bx + c has a root iff b^2 - 4c is a square.
-  int64_t disc = ref_sub(ref_mul(b, b, p), ref_mul(4, c, p), p);
-  return ref_pow(disc, (uint64_t)(p - 1) / 2, p) == p - 1;
+  int64_t disc = ref_sub(ref_mulmod(b, b, p), ref_mulmod(4, c, p), p);
+  return ref_powmod(disc, (uint64_t)(p - 1) / 2, p) == p - 1;
 }
 
 Built build(Rng &rng, int64_t p, int max_linear) {

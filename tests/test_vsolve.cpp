@@ -220,7 +220,7 @@ TEST(VSolve, ScalarCopiesMatchTheReference) {
       ASSERT_EQ(VSadd64s(a, b, p), ref_add(a, b, p)) << a << " " << b;
       ASSERT_EQ(VSsub64s(a, b, p), ref_sub(a, b, p)) << a << " " << b;
       ASSERT_EQ(VSneg64s(a, p), ref_sub(0, a, p)) << a;
-      ASSERT_EQ(VSmul64s(a, b, p), ref_mul(a, b, p)) << a << " " << b;
+      ASSERT_EQ(VSmul64s(a, b, p), ref_mulmod(a, b, p)) << a << " " << b;
     }
   }
 }

@@ -1,6 +1,6 @@
 // Plain references and helpers for the tests of root finding, linear
-// factors, Berlekamp-Massey and the Vandermonde solver: residue arithmetic by
-// unsigned __int128 remainders, schoolbook polynomial helpers, power sums,
+// factors, Berlekamp-Massey and the Vandermonde solver: residue arithmetic from
+// polyref.h, schoolbook polynomial helpers, power sums,
 // and the capture of printed lines with their timing fields masked.
 #ifndef ZP_TEST_ROAD_REF_H
 #define ZP_TEST_ROAD_REF_H
@@ -16,47 +16,28 @@
 #include <string>
 #include <vector>
 
+#include "polyref.h"
 #include "rng.h"
 
 namespace zptest {
 
-using Poly = std::vector<int64_t>;
-
-inline int64_t ref_mul(int64_t a, int64_t b, int64_t p) {
-  return (int64_t)((unsigned __int128)(uint64_t)a * (uint64_t)b % (uint64_t)p);
-}
-inline int64_t ref_add(int64_t a, int64_t b, int64_t p) {
-  return (int64_t)(((uint64_t)a + (uint64_t)b) % (uint64_t)p);
-}
-inline int64_t ref_sub(int64_t a, int64_t b, int64_t p) {
-  return ref_add(a, p - b, p);
-}
-inline int64_t ref_pow(int64_t a, uint64_t e, int64_t p) {
-  int64_t r = 1 % p;
-  a %= p;
-  for (; e; e >>= 1) {
-    if (e & 1) r = ref_mul(r, a, p);
-    a = ref_mul(a, a, p);
-  }
-  return r;
-}
 // a^e for any signed e (a != 0 when e < 0), p prime.
 inline int64_t ref_pow_signed(int64_t a, int64_t e, int64_t p) {
-  if (e >= 0) return ref_pow(a, (uint64_t)e, p);
-  return ref_pow(ref_pow(a, (uint64_t)p - 2, p), (uint64_t)(-e), p);
+  if (e >= 0) return ref_powmod(a, (uint64_t)e, p);
+  return ref_powmod(ref_powmod(a, (uint64_t)p - 2, p), (uint64_t)(-e), p);
 }
 
 // Horner's rule, coefficients low first.
 inline int64_t ref_eval(const Poly &f, int64_t x, int64_t p) {
   int64_t r = 0;
-  for (size_t i = f.size(); i-- > 0;) r = ref_add(ref_mul(r, x, p), f[i], p);
+  for (size_t i = f.size(); i-- > 0;) r = ref_add(ref_mulmod(r, x, p), f[i], p);
   return r;
 }
 inline Poly ref_polmul(const Poly &a, const Poly &b, int64_t p) {
   Poly r(a.size() + b.size() - 1, 0);
   for (size_t i = 0; i < a.size(); i++)
     for (size_t j = 0; j < b.size(); j++)
-      r[i + j] = ref_add(r[i + j], ref_mul(a[i], b[j], p), p);
+      r[i + j] = ref_add(r[i + j], ref_mulmod(a[i], b[j], p), p);
   return r;
 }
 // prod (x - v) over the list, by one factor at a time.
@@ -72,12 +53,12 @@ inline std::vector<int64_t> power_sums(const std::vector<int64_t> &V,
                                        int len, int64_t p) {
   std::vector<int64_t> S(len, 0);
   for (size_t j = 0; j < V.size(); j++) {
-    int64_t w = ref_mul(X[j], ref_pow_signed(V[j], k0, p), p);
+    int64_t w = ref_mulmod(X[j], ref_pow_signed(V[j], k0, p), p);
     if (V[j] == 0 && k0 > 0) w = 0;
     for (int k = 0; k < len; k++) {
       if (V[j] == 0 && k0 + k > 0) break;
       S[k] = ref_add(S[k], w, p);
-      w = ref_mul(w, V[j], p);
+      w = ref_mulmod(w, V[j], p);
     }
   }
   return S;
