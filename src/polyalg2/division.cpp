@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "internal/cpu.h"
+#include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -22,7 +24,23 @@ namespace {
   exit(1);
 }
 
-int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
+struct PortableDot {
+  static Acc sum(const i64 *X, const i64 *Y, i64 n, u64 p) {
+    return dot_rev<false>(X, Y, n, p);
+  }
+};
+
+struct Avx2Dot {
+  __attribute__((target("avx2"))) static Acc sum(const i64 *X, const i64 *Y,
+                                                 i64 n, u64 p) {
+    return dot_rev_avx2(X, Y, n, p);
+  }
+};
+
+// One body, instantiated with the portable and with the AVX2 dot product.
+template <class Dot>
+__attribute__((always_inline)) inline int div_body(i64 *A, const i64 *B, i64 dA,
+                                                   i64 dB, u64 p) {
   u64 u = (u64)inv_mod(B[dB], (i64)p);
   // The quotient scaling by u reuses one precomputed quotient word, so each
   // coefficient of A costs exactly one hardware division (that of its sum).
@@ -37,7 +55,7 @@ int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
     // H < 2p still holds for the final reduction.
     u64 S = 0;
     if (lo <= hi) {
-      Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
+      Acc s = Dot::sum(B + lo, A + (i + dB - lo), hi - lo + 1, p);
       S = acc_reduce(s, p);
     }
     u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
@@ -49,12 +67,25 @@ int div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
   return (int)r;
 }
 
+int div_portable(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
+  return div_body<PortableDot>(A, B, dA, dB, p);
+}
+
+__attribute__((target("avx2"))) int div_avx2(i64 *A, const i64 *B, i64 dA,
+                                             i64 dB, u64 p) {
+  return div_body<Avx2Dot>(A, B, dA, dB, p);
+}
+
 }  // namespace
 
 int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
   if (dB < 0) division_by_zero();
   if (dA < dB) return dA;
-  return div_kernel(A, B, dA, dB, (u64)p);
+  // The dot products are at most min(dB, dA - dB + 1) long.
+  i64 longest = dB < dA - dB + 1 ? dB : dA - dB + 1;
+  if (longest >= kDotAvx2Min && have_avx2())
+    return div_avx2(A, B, dA, dB, (u64)p);
+  return div_portable(A, B, dA, dB, (u64)p);
 }
 
 void monic64s(int64_t *A, int dA, int64_t p) {

@@ -1,0 +1,15 @@
+// Run-time choice of the vector kernels.  The library is built for plain
+// x86-64; the AVX2 paths are compiled per function and taken only when the
+// processor (and the kernel's saved state) supports them.  The feature word
+// is filled by the compiler runtime's constructor before main, so reading it
+// here needs no lock and no initialisation of our own.
+#ifndef ZPOLY64_INTERNAL_CPU_H
+#define ZPOLY64_INTERNAL_CPU_H
+
+namespace zp {
+
+static inline bool have_avx2() { return __builtin_cpu_supports("avx2"); }
+
+}  // namespace zp
+
+#endif
