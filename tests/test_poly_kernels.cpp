@@ -2,6 +2,10 @@
 // unsigned __int128 arithmetic, on edge-biased words.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "internal/cpu.h"
+#include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
 #include "polyref.h"
 #include "rng.h"
@@ -49,4 +53,51 @@ TEST(PolyKernels, RecordAndFixedProductsMatchWideRemainder) {
                 (uint64_t)((((u128)u1 << 64) | u0) % R.d0));
     }
   }
+}
+
+namespace {
+
+// Sum of X[t] * Y[-t] mod p, one product at a time.
+uint64_t dot_reference(const int64_t *X, const int64_t *Y, int64_t n,
+                       int64_t p) {
+  uint64_t s = 0;
+  for (int64_t t = 0; t < n; t++)
+    s = (uint64_t)(((u128)(uint64_t)X[t] * (uint64_t)Y[-t] + s) % (uint64_t)p);
+  return s;
+}
+
+}  // namespace
+
+// The two dot products behind the schoolbook kernels, at every length that
+// meets the vector path's threshold, block size and tail, on residues that
+// are all p - 1 (the largest digit sums) and on edge-biased ones.  Each
+// result must leave the high word below 2p, which the kernels' final
+// reduction relies on.
+TEST(PolyKernels, DotProductsMatchReference) {
+  Rng rng(0x5eed53);
+  const bool avx2 = zp::have_avx2();
+  for (int64_t p : kPrimes) {
+    for (int fill = 0; fill < 2; fill++) {
+      std::vector<int64_t> X(300), Y(300);
+      for (size_t i = 0; i < X.size(); i++) {
+        X[i] = fill ? rng.residue(p) : p - 1;
+        Y[i] = fill ? rng.residue(p) : p - 1;
+      }
+      for (int64_t n :
+           {0, 1, 2, 3, 7, 23, 24, 25, 26, 27, 28, 63, 64, 65, 299, 300}) {
+        const int64_t *Yend = Y.data() + n - 1;
+        uint64_t want = dot_reference(X.data(), Yend, n, p);
+        zp::Acc a = zp::dot_rev<true>(X.data(), Yend, n, (uint64_t)p);
+        ASSERT_LT(a.hi, 2 * (uint64_t)p);
+        ASSERT_EQ(zp::acc_reduce(a, (uint64_t)p), want)
+            << "n=" << n << " p=" << p;
+        if (!avx2) continue;
+        zp::Acc v = zp::dot_rev_avx2(X.data(), Yend, n, (uint64_t)p);
+        ASSERT_LT(v.hi, 2 * (uint64_t)p);
+        ASSERT_EQ(zp::acc_reduce(v, (uint64_t)p), want)
+            << "vector, n=" << n << " p=" << p << " fill=" << fill;
+      }
+    }
+  }
+  if (!avx2) GTEST_SKIP() << "no AVX2 here: only the portable path was checked";
 }
