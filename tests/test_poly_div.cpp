@@ -78,9 +78,12 @@ TEST(PolyDiv, Cases) {
 TEST(PolyDiv, RandomIdentity) {
   Rng rng(0x5eed21);
   for (int64_t p : zptest::test_primes())
-    for (int t = 0; t < 120; t++) {
-      int dB = (int)rng.below(t < 100 ? 20 : 70);
-      int dA = dB + (int)rng.below(t < 100 ? 25 : 90) - 3;
+    for (int t = 0; t < 150; t++) {
+      // The last tier takes the vector paths: blocks of quotient positions
+      // and groups of remainder positions, with every remainder mod 4.
+      const int tier = t < 100 ? 0 : t < 120 ? 1 : 2;
+      int dB = (int)rng.below(tier == 0 ? 20 : tier == 1 ? 70 : 260);
+      int dA = dB + (int)rng.below(tier == 0 ? 25 : tier == 1 ? 90 : 300) - 3;
       if (dA < -1) dA = -1;
       bool all_max = t % 5 == 0;
       Poly a = zptest::random_poly(rng, dA, p, all_max);
@@ -106,8 +109,8 @@ TEST(PolyDiv, RandomIdentity) {
 TEST(PolyDiv, StaysInsideExactSizes) {
   Rng rng(0x5eed22);
   for (bool before : {false, true})
-    for (int dB : {0, 1, 5})
-      for (int dA : {dB - 1, dB, dB + 7}) {
+    for (int dB : {0, 1, 5, 40, 131})
+      for (int dA : {dB - 1, dB, dB + 7, dB + 90}) {
         Poly a0 = zptest::random_poly(rng, dA, P63),
              b0 = zptest::random_poly(rng, dB, P63);
         Guarded a((size_t)(dA + 1), before), b((size_t)(dB + 1), before);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "internal/conv_avx2.h"
 #include "internal/cpu.h"
 #include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
@@ -100,4 +101,30 @@ TEST(PolyKernels, DotProductsMatchReference) {
     }
   }
   if (!avx2) GTEST_SKIP() << "no AVX2 here: only the portable path was checked";
+}
+
+// The four-output vector sum against four one-at-a-time references, on the
+// same words and lengths as above.
+TEST(PolyKernels, FourOutputSumsMatchReference) {
+  if (!zp::have_avx2()) GTEST_SKIP() << "no AVX2 here";
+  Rng rng(0x5eed54);
+  for (int64_t p : kPrimes) {
+    for (int fill = 0; fill < 2; fill++) {
+      std::vector<int64_t> X(300), Y(310);
+      for (int64_t &x : X) x = fill ? rng.residue(p) : p - 1;
+      for (int64_t &y : Y) y = fill ? rng.residue(p) : p - 1;
+      for (int64_t n : {1, 2, 7, 8, 9, 64, 299, 300}) {
+        // Lane L reads Y[L - t]: Y0 points at the word for lane 0, t = 0.
+        const int64_t *Y0 = Y.data() + n - 1;
+        zp::Acc s[4];
+        zp::conv4_avx2(X.data(), Y0, n, (uint64_t)p, s);
+        for (int L = 0; L < 4; L++) {
+          ASSERT_LT(s[L].hi, (uint64_t)p);
+          ASSERT_EQ(zp::acc_reduce(s[L], (uint64_t)p),
+                    dot_reference(X.data(), Y0 + L, n, p))
+              << "lane " << L << " n=" << n << " p=" << p << " fill=" << fill;
+        }
+      }
+    }
+  }
 }

@@ -96,9 +96,12 @@ TEST(PolySqr, MatchesMulForEveryDegreeUpTo20) {
 TEST(PolyMul, RandomAgainstReference) {
   Rng rng(0x5eed12);
   for (int64_t p : zptest::test_primes())
-    for (int t = 0; t < 120; t++) {
-      int dA = (int)rng.below(t < 100 ? 24 : 90);
-      int dB = (int)rng.below(t < 100 ? 24 : 90);
+    for (int t = 0; t < 150; t++) {
+      // Short operands, then long ones that take the vector paths with
+      // every remainder of the degrees modulo the group and block sizes.
+      const uint64_t bound = t < 100 ? 24 : t < 120 ? 90 : 300;
+      int dA = (int)rng.below(bound);
+      int dB = (int)rng.below(bound);
       bool all_max = t % 5 == 0;
       Poly a = zptest::random_poly(rng, dA, p, all_max);
       Poly b = zptest::random_poly(rng, dB, p, all_max);
@@ -129,7 +132,8 @@ TEST(PolyMul, Aliasing) {
   Rng rng(0x5eed13);
   for (int64_t p : {int64_t(101), P63})
     for (int t = 0; t < 20; t++) {
-      int dA = (int)rng.below(15), dB = (int)rng.below(15);
+      const uint64_t bound = t < 12 ? 15 : 140;  // long ones: vector paths
+      int dA = (int)rng.below(bound), dB = (int)rng.below(bound);
       Poly a = zptest::random_poly(rng, dA, p, t % 4 == 0);
       Poly b = zptest::random_poly(rng, dB, p, t % 4 == 0);
       for (const Row &r : rows) {
@@ -162,8 +166,8 @@ TEST(PolyMul, Aliasing) {
 TEST(PolyMul, StaysInsideExactSizes) {
   const int64_t p = P63;
   for (bool before : {false, true})
-    for (int dA : {0, 1, 6})
-      for (int dB : {0, 3}) {
+    for (int dA : {0, 1, 6, 61, 130})
+      for (int dB : {0, 3, 40}) {
         Guarded a((size_t)dA + 1, before, p - 1),
             b((size_t)dB + 1, before, p - 1);
         Guarded c((size_t)(dA + dB) + 1, before),

@@ -4,12 +4,13 @@
 // minus one dot product of the low part of B with quotient coefficients that
 // are already final, so every position is rewritten once, top first, with
 // one hardware division for the sum.  Afterwards A[0..dB-1] is the remainder
-// and A[dB..dA] the quotient (x^k at A[dB + k]).
+// and A[dB..dA] the quotient (x^k at A[dB + k]).  For long operands on
+// processors with AVX2 a vector kernel (conv_avx2.h) gives the same words.
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "internal/conv_avx2.h"
 #include "internal/cpu.h"
-#include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -24,27 +25,8 @@ namespace {
   exit(1);
 }
 
-struct PortableDot {
-  static Acc sum(const i64 *X, const i64 *Y, i64 n, u64 p) {
-    return dot_rev<false>(X, Y, n, p);
-  }
-};
-
-struct Avx2Dot {
-  __attribute__((target("avx2"))) static Acc sum(const i64 *X, const i64 *Y,
-                                                 i64 n, u64 p) {
-    return dot_rev_avx2(X, Y, n, p);
-  }
-};
-
-// One body, instantiated with the portable and with the AVX2 dot product.
-template <class Dot>
-__attribute__((always_inline)) inline int div_body(i64 *A, const i64 *B, i64 dA,
-                                                   i64 dB, u64 p) {
-  u64 u = (u64)inv_mod(B[dB], (i64)p);
-  // The quotient scaling by u reuses one precomputed quotient word, so each
-  // coefficient of A costs exactly one hardware division (that of its sum).
-  const FixedMul mu = fixed_mul_init(u, p);
+void div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p, u64 u,
+                const FixedMul &mu) {
   i64 dQ = dA - dB;
   for (i64 i = dA; i >= 0; i--) {
     i64 lo = i - dQ > 0 ? i - dQ : 0;
@@ -55,25 +37,19 @@ __attribute__((always_inline)) inline int div_body(i64 *A, const i64 *B, i64 dA,
     // H < 2p still holds for the final reduction.
     u64 S = 0;
     if (lo <= hi) {
-      Acc s = Dot::sum(B + lo, A + (i + dB - lo), hi - lo + 1, p);
+      Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
       S = acc_reduce(s, p);
     }
     u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
     if (i >= dB && u != 1) v = fixed_mul(v, mu);
     A[i] = (i64)v;
   }
-  i64 r = dB - 1;
-  while (r >= 0 && A[r] == 0) r--;
-  return (int)r;
 }
 
-int div_portable(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p) {
-  return div_body<PortableDot>(A, B, dA, dB, p);
-}
-
-__attribute__((target("avx2"))) int div_avx2(i64 *A, const i64 *B, i64 dA,
-                                             i64 dB, u64 p) {
-  return div_body<Avx2Dot>(A, B, dA, dB, p);
+__attribute__((target("avx2"))) void div_avx2(i64 *A, const i64 *B, i64 dA,
+                                              i64 dB, u64 p, u64 u,
+                                              const FixedMul &mu) {
+  div_groups_avx2(A, B, dA, dB, p, u, mu);
 }
 
 }  // namespace
@@ -81,11 +57,19 @@ __attribute__((target("avx2"))) int div_avx2(i64 *A, const i64 *B, i64 dA,
 int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
   if (dB < 0) division_by_zero();
   if (dA < dB) return dA;
-  // The dot products are at most min(dB, dA - dB + 1) long.
-  i64 longest = dB < dA - dB + 1 ? dB : dA - dB + 1;
+  const u64 P = (u64)p, u = (u64)inv_mod(B[dB], p);
+  // The quotient scaling by u reuses one precomputed quotient word, so each
+  // coefficient of A costs exactly one hardware division (that of its sum).
+  const FixedMul mu = fixed_mul_init(u, P);
+  // The sums are at most min(dB, dA - dB + 1) products long.
+  const int longest = dB < dA - dB + 1 ? dB : dA - dB + 1;
   if (longest >= kDotAvx2Min && have_avx2())
-    return div_avx2(A, B, dA, dB, (u64)p);
-  return div_portable(A, B, dA, dB, (u64)p);
+    div_avx2(A, B, dA, dB, P, u, mu);
+  else
+    div_kernel(A, B, dA, dB, P, u, mu);
+  int r = dB - 1;
+  while (r >= 0 && A[r] == 0) r--;
+  return r;
 }
 
 void monic64s(int64_t *A, int dA, int64_t p) {
