@@ -74,6 +74,34 @@ __attribute__((target("avx2"))) static inline Acc dot_rev_avx2(const i64 *X,
   return s;
 }
 
+// One step t of conv4_avx2 into the digit lanes d.  HighFromLoad takes the
+// high digits of Y by a load four bytes up instead of a shift; that load
+// reads the low half of Y[4 - t], a word the sum reads anyway once t >= 1.
+template <bool HighFromLoad>
+__attribute__((target("avx2"), always_inline)) inline void conv4_step(
+    const i64 *X, const i64 *Y, i64 t, __m256i d[4]) {
+  const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
+  const __m256i x = _mm256_set1_epi64x(X[t]);
+  uint32_t top;
+  __builtin_memcpy(&top, (const char *)(X + t) + 4, 4);  // little-endian
+  const __m256i xh = _mm256_set1_epi32((int)top);
+  const __m256i y = _mm256_loadu_si256((const __m256i *)(Y - t));
+  const __m256i yh =
+      HighFromLoad
+          ? _mm256_loadu_si256((const __m256i *)((const char *)(Y - t) + 4))
+          : _mm256_srli_epi64(y, 32);
+  const __m256i ll = _mm256_mul_epu32(x, y);
+  const __m256i m =
+      _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
+  const __m256i hh = _mm256_mul_epu32(xh, yh);
+  d[0] = _mm256_add_epi64(d[0], _mm256_and_si256(ll, low32));
+  d[1] = _mm256_add_epi64(d[1], _mm256_add_epi64(_mm256_srli_epi64(ll, 32),
+                                                 _mm256_and_si256(m, low32)));
+  d[2] = _mm256_add_epi64(d[2], _mm256_add_epi64(_mm256_srli_epi64(m, 32),
+                                                 _mm256_and_si256(hh, low32)));
+  d[3] = _mm256_add_epi64(d[3], _mm256_srli_epi64(hh, 32));
+}
+
 // Four neighbouring convolution sums over one common range: lane L gets
 // sum over t = 0 .. n-1 of X[t] * Y[L - t], returned in out[L] with H < p.
 //
@@ -86,31 +114,12 @@ __attribute__((target("avx2"))) static inline void conv4_avx2(const i64 *X,
                                                               const i64 *Y,
                                                               i64 n, u64 p,
                                                               Acc out[4]) {
-  const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
-  __m256i d0 = _mm256_setzero_si256(), d1 = d0, d2 = d0, d3 = d0;
-  for (i64 t = 0; t < n; t++) {
-    const __m256i x = _mm256_set1_epi64x(X[t]);
-    uint32_t top;
-    __builtin_memcpy(&top, (const char *)(X + t) + 4, 4);  // little-endian
-    const __m256i xh = _mm256_set1_epi32((int)top);
-    const __m256i y = _mm256_loadu_si256((const __m256i *)(Y - t));
-    const __m256i yh = _mm256_srli_epi64(y, 32);
-    const __m256i ll = _mm256_mul_epu32(x, y);
-    const __m256i m =
-        _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
-    const __m256i hh = _mm256_mul_epu32(xh, yh);
-    d0 = _mm256_add_epi64(d0, _mm256_and_si256(ll, low32));
-    d1 = _mm256_add_epi64(d1, _mm256_add_epi64(_mm256_srli_epi64(ll, 32),
-                                               _mm256_and_si256(m, low32)));
-    d2 = _mm256_add_epi64(d2, _mm256_add_epi64(_mm256_srli_epi64(m, 32),
-                                               _mm256_and_si256(hh, low32)));
-    d3 = _mm256_add_epi64(d3, _mm256_srli_epi64(hh, 32));
-  }
+  __m256i d[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(),
+                  _mm256_setzero_si256(), _mm256_setzero_si256()};
+  if (n > 0) conv4_step<false>(X, Y, 0, d);
+  for (i64 t = 1; t < n; t++) conv4_step<true>(X, Y, t, d);
   alignas(32) u64 lane[4][4];
-  _mm256_store_si256((__m256i *)lane[0], d0);
-  _mm256_store_si256((__m256i *)lane[1], d1);
-  _mm256_store_si256((__m256i *)lane[2], d2);
-  _mm256_store_si256((__m256i *)lane[3], d3);
+  for (int k = 0; k < 4; k++) _mm256_store_si256((__m256i *)lane[k], d[k]);
   for (int L = 0; L < 4; L++) {
     u128 low = (u128)lane[0][L] + ((u128)lane[1][L] << 32);    // < 2^95
     u128 high = (u128)lane[2][L] + ((u128)lane[3][L] << 32) +  // < 2^95
