@@ -42,6 +42,54 @@ inline i64 div_linear(const i64 *A, int dA, i64 a, i64 *Q, i64 p,
   return r;
 }
 
+// One node's pass: the quotient of M (degree n >= 1) by x - v into
+// Q[0 .. n-1], with Q[n] = M[n] as poldiv164s leaves it; its value at v, as
+// poleval64s(Q, n - 1, v, p) gives it, returned; and in *dot the sum of
+// Q[k] * S[k] over k, each product by the record and each addition by
+// VSadd64s as the solver's weight sum takes them.
+//
+// The three run in one loop.  The quotient chain q_(k-1) = M[k] + v q_k and,
+// one step behind it, the evaluation chain r = r v + q_k are Horner
+// recurrences whose every step waits for the one before; the products for
+// the sum hang off the quotient chain without feeding back.  Run one after
+// the other, the two chains' latencies add up and the sum is paid again;
+// together, the sum and the second chain fill the first one's wait.
+//
+// The chains keep their values shifted by the record's shift, as the 2/1
+// step returns them: (v * (q << s) + (M[k] << s)) mod (p << s) is
+// ((v q + M[k]) mod p) << s, and its high word stays below p << s because
+// v < p and both addends are below p << s.  The addition is folded into the
+// reduction in this way, as poleval64s does.
+i64 node_pass(const i64 *M, const i64 *S, int n, i64 v, i64 *Q, i64 p,
+              const RECIP &R, i64 *dot) {
+  const u64 sh = R.shift, inv = R.inv, dn = R.d0, V = (u64)v;
+  auto step = [&](u64 shifted, u64 addend) {
+    u64 hi, lo;
+    mul_wide(V, shifted, &hi, &lo);
+    lo += addend;
+    hi += (u64)(lo < addend);
+    return rem_2by1_preinv(hi, lo, dn, inv);
+  };
+  auto product = [&](u64 shifted, i64 w) {  // (q * w) mod p from q << s
+    u64 hi, lo;
+    mul_wide((u64)w, shifted, &hi, &lo);
+    return (i64)(rem_2by1_preinv(hi, lo, dn, inv) >> sh);
+  };
+  Q[n] = M[n];
+  u64 q = (u64)M[n] << sh;  // q_(n-1)
+  Q[n - 1] = M[n];
+  i64 s = product(q, S[n - 1]);
+  u64 r = q;
+  for (int k = n - 1; k >= 1; k--) {
+    q = step(q, (u64)M[k] << sh);  // q_(k-1)
+    Q[k - 1] = (i64)(q >> sh);
+    s = vs::add(s, product(q, S[k - 1]), p);
+    r = step(r, q);
+  }
+  *dot = s;
+  return (i64)(r >> sh);
+}
+
 }  // namespace
 
 int64_t poldiv164s(const int64_t *A, int dA, int64_t a, int64_t *Q, int64_t p,
@@ -76,18 +124,14 @@ void VandermondeSolve64s(const int64_t *V, const int64_t *S, int n, int64_t *X,
 
   for (int j = 0; j < n; j++) {
     const i64 v = V[j];
-    div_linear(M, n, v, Q, p, R);
-    const i64 d = poleval64s(Q, n - 1, v, p);
+    // Q = M / (x - v), d = Q(v) and the weight sum, in one pass.
+    i64 s;
+    const i64 d = node_pass(M, S, n, v, Q, p, R, &s);
     if (d == 0) {
       printf("roots are not distinct\n");
       return;
     }
     const i64 e = modinv64s(d, p);
-    i64 s = 0;
-    for (int k = 0; k < n; k++) {
-      i64 t = (i64)mulrec_word((u64)Q[k], (u64)S[k], R.shift, R.inv, R.d0);
-      s = vs::add(s, t, p);
-    }
     i64 y = (i64)mulrec_word((u64)e, (u64)s, R.shift, R.inv, R.d0);
     if (k0 > 0) {
       i64 f = powmod64s(modinv64s(v, p), (i64)k0, p);
