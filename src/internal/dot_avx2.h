@@ -74,13 +74,20 @@ __attribute__((target("avx2"))) static inline Acc dot_rev_avx2(const i64 *X,
   return s;
 }
 
-// One step t of conv4_avx2 into the digit lanes d.  HighFromLoad takes the
-// high digits of Y by a load four bytes up instead of a shift; that load
-// reads the low half of Y[4 - t], a word the sum reads anyway once t >= 1.
+// One step t of conv4_avx2.  Each of the three partial products P (ll, m
+// and hh, all below 2^64) goes into two lanes: W += P, wrapping modulo
+// 2^64, and H += P >> 32, exact.  The sum of the low halves is then
+// W - H * 2^32 modulo 2^64, exact because it is below n * 2^32 < 2^64, so
+// the low halves never need a mask of their own: two additions and a shift
+// per partial product where a split into two digits takes two additions, a
+// shift and a mask.
+//
+// HighFromLoad takes the high digits of Y by a load four bytes up instead
+// of a shift; that load reads the low half of Y[4 - t], a word the sum
+// reads anyway once t >= 1.
 template <bool HighFromLoad>
 __attribute__((target("avx2"), always_inline)) inline void conv4_step(
-    const i64 *X, const i64 *Y, i64 t, __m256i d[4]) {
-  const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
+    const i64 *X, const i64 *Y, i64 t, __m256i w[3], __m256i h[3]) {
   const __m256i x = _mm256_set1_epi64x(X[t]);
   uint32_t top;
   __builtin_memcpy(&top, (const char *)(X + t) + 4, 4);  // little-endian
@@ -91,15 +98,15 @@ __attribute__((target("avx2"), always_inline)) inline void conv4_step(
           ? _mm256_loadu_si256((const __m256i *)((const char *)(Y - t) + 4))
           : _mm256_srli_epi64(y, 32);
   const __m256i ll = _mm256_mul_epu32(x, y);
-  const __m256i m =
+  const __m256i m =  // xl yh + xh yl < 2 * 2^63
       _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
   const __m256i hh = _mm256_mul_epu32(xh, yh);
-  d[0] = _mm256_add_epi64(d[0], _mm256_and_si256(ll, low32));
-  d[1] = _mm256_add_epi64(d[1], _mm256_add_epi64(_mm256_srli_epi64(ll, 32),
-                                                 _mm256_and_si256(m, low32)));
-  d[2] = _mm256_add_epi64(d[2], _mm256_add_epi64(_mm256_srli_epi64(m, 32),
-                                                 _mm256_and_si256(hh, low32)));
-  d[3] = _mm256_add_epi64(d[3], _mm256_srli_epi64(hh, 32));
+  w[0] = _mm256_add_epi64(w[0], ll);
+  h[0] = _mm256_add_epi64(h[0], _mm256_srli_epi64(ll, 32));
+  w[1] = _mm256_add_epi64(w[1], m);
+  h[1] = _mm256_add_epi64(h[1], _mm256_srli_epi64(m, 32));
+  w[2] = _mm256_add_epi64(w[2], hh);
+  h[2] = _mm256_add_epi64(h[2], _mm256_srli_epi64(hh, 32));
 }
 
 // Four neighbouring convolution sums over one common range: lane L gets
@@ -108,23 +115,34 @@ __attribute__((target("avx2"), always_inline)) inline void conv4_step(
 // Against four calls of dot_rev_avx2 this saves the reversal of Y (the four
 // words Y[-t .. 3-t] are already in lane order) and the splitting of X: its
 // two digits are broadcast straight from memory, the high one by a 32-bit
-// load of the word's upper half.  The digit lanes are those of
-// dot_rev_avx2, one output per lane, with the same bound.
+// load of the word's upper half.
+//
+// With x = xh 2^32 + xl and y likewise, x y = ll + m 2^32 + hh 2^64; with
+// L and H the sums of the low and high halves of each partial product, the
+// lane's sum is the digit sum D0 + D1 2^32 + D2 2^64 + D3 2^96 with D0 =
+// L(ll), D1 = H(ll) + L(m), D2 = H(m) + L(hh), D3 = H(hh).  Every L and H
+// is below n * 2^32, so for n < 2^31 nothing overflows.
 __attribute__((target("avx2"))) static inline void conv4_avx2(const i64 *X,
                                                               const i64 *Y,
                                                               i64 n, u64 p,
                                                               Acc out[4]) {
-  __m256i d[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(),
-                  _mm256_setzero_si256(), _mm256_setzero_si256()};
-  if (n > 0) conv4_step<false>(X, Y, 0, d);
-  for (i64 t = 1; t < n; t++) conv4_step<true>(X, Y, t, d);
-  alignas(32) u64 lane[4][4];
-  for (int k = 0; k < 4; k++) _mm256_store_si256((__m256i *)lane[k], d[k]);
+  __m256i w[3], h[3];
+  for (int k = 0; k < 3; k++) w[k] = h[k] = _mm256_setzero_si256();
+  if (n > 0) conv4_step<false>(X, Y, 0, w, h);
+  for (i64 t = 1; t < n; t++) conv4_step<true>(X, Y, t, w, h);
+  alignas(32) u64 W[3][4], H[3][4];
+  for (int k = 0; k < 3; k++) {
+    _mm256_store_si256((__m256i *)W[k], w[k]);
+    _mm256_store_si256((__m256i *)H[k], h[k]);
+  }
   for (int L = 0; L < 4; L++) {
-    u128 low = (u128)lane[0][L] + ((u128)lane[1][L] << 32);    // < 2^95
-    u128 high = (u128)lane[2][L] + ((u128)lane[3][L] << 32) +  // < 2^95
-                (u64)(low >> 64);
-    out[L] = Acc{mod_2by1_any((u64)(high >> 64), (u64)high, p), (u64)low};
+    u64 low[3];
+    for (int k = 0; k < 3; k++) low[k] = W[k][L] - (H[k][L] << 32);
+    const u128 d0 = low[0], d1 = (u128)H[0][L] + low[1],
+               d2 = (u128)H[1][L] + low[2], d3 = H[2][L];
+    u128 lo = d0 + (d1 << 32);                    // < 2^96
+    u128 hi = d2 + (d3 << 32) + (u64)(lo >> 64);  // < 2^96
+    out[L] = Acc{mod_2by1_any((u64)(hi >> 64), (u64)hi, p), (u64)lo};
   }
 }
 
