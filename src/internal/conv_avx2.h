@@ -16,6 +16,14 @@ namespace zp {
 // Shorter shared ranges go to the one-coefficient sums.
 constexpr i64 kConv4Min = 8;
 
+// Sizes from which the vector kernels beat the portable ones on Zen 3
+// (measured from 24 to 128 coefficients): the shorter factor of a product,
+// the longest sum of a division (min(dB, dA - dB + 1)), and the operand of
+// a square, whose sums are half as long for the same overhead per result.
+constexpr i64 kMulAvx2Min = 40;
+constexpr i64 kDivAvx2Min = 40;
+constexpr i64 kSqrAvx2Min = 96;
+
 // s += sum over i = from .. to of X[i] * Y[k - i], subtracting after each
 // product: H stays below p.
 static inline void acc_range(Acc &s, const i64 *X, const i64 *Y, i64 k,

@@ -63,7 +63,7 @@ int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
   const FixedMul mu = fixed_mul_init(u, P);
   // The sums are at most min(dB, dA - dB + 1) products long.
   const int longest = dB < dA - dB + 1 ? dB : dA - dB + 1;
-  if (longest >= kDotAvx2Min && have_avx2())
+  if (longest >= kDivAvx2Min && have_avx2())
     div_avx2(A, B, dA, dB, P, u, mu);
   else
     div_kernel(A, B, dA, dB, P, u, mu);

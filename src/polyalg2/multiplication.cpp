@@ -65,8 +65,7 @@ __attribute__((target("avx2"))) void sqr_avx2(const i64 *A, i64 *B, i64 dA,
 int polmul64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
               int64_t p) {
   if (dA < 0 || dB < 0) return -1;
-  // Short operands never reach the vector kernels' thresholds.
-  if ((dA < dB ? dA : dB) + 1 >= kDotAvx2Min && have_avx2())
+  if ((dA < dB ? dA : dB) + 1 >= kMulAvx2Min && have_avx2())
     mul_avx2(A, B, C, dA, dB, (u64)p);
   else
     mul_kernel(A, B, C, dA, dB, (u64)p);
@@ -75,7 +74,7 @@ int polmul64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
 
 int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p) {
   if (dA < 0) return -1;
-  if (dA + 1 >= 2 * kDotAvx2Min && have_avx2())
+  if (dA + 1 >= kSqrAvx2Min && have_avx2())
     sqr_avx2(A, B, dA, (u64)p);
   else
     sqr_kernel(A, B, dA, (u64)p);
