@@ -15,6 +15,9 @@
  *  - Only rand64s, polsplit64s and polroots64s touch shared state (the
  *    generator words seed/mult); everything else may run concurrently on
  *    disjoint arrays.
+ *  - The library is built for plain x86-64.  On processors with AVX2 the
+ *    long products, squares and divisions take vector kernels, chosen at
+ *    run time per call; the results are the same words either way.
  */
 #ifndef ZPOLY64_H
 #define ZPOLY64_H

@@ -1,10 +1,11 @@
-// The AVX2 product and square: result coefficients are made four at a time,
-// top down, by conv4_avx2 over the index range the four share, plus the at
-// most three products per coefficient at either end of its own range.
+// The AVX2 product, square and division: result coefficients are made four
+// at a time, top down, by conv4_avx2 over the index range the four share,
+// plus the at most three products per coefficient at either end of its own
+// range.  They give the same words as the portable kernels.
 //
-// Aliasing is as for the portable kernels: a group k0 .. k0+3 reads operand
-// words of index <= k0 + 3 only, and its four results are stored after all
-// four are summed, so the result array may be an operand.
+// Aliasing is as for the portable kernels: a product group k0 .. k0+3 reads
+// operand words of index <= k0 + 3 only, and its four results are stored
+// after all four are summed, so the result array may be an operand.
 #ifndef ZPOLY64_INTERNAL_CONV_AVX2_H
 #define ZPOLY64_INTERNAL_CONV_AVX2_H
 
@@ -25,7 +26,7 @@ constexpr i64 kDivAvx2Min = 40;
 constexpr i64 kSqrAvx2Min = 96;
 
 // s += sum over i = from .. to of X[i] * Y[k - i], subtracting after each
-// product: H stays below p.
+// product: an accumulator that starts with H < p keeps it.
 static inline void acc_range(Acc &s, const i64 *X, const i64 *Y, i64 k,
                              i64 from, i64 to, u64 p) {
   for (i64 i = from; i <= to; i++) {
@@ -34,7 +35,7 @@ static inline void acc_range(Acc &s, const i64 *X, const i64 *Y, i64 k,
   }
 }
 
-// C = A * B for dA, dB >= 0; returns the top index dA + dB (not trimmed).
+// C[0 .. dA + dB] = A * B for dA, dB >= 0 (not trimmed).
 __attribute__((target("avx2"))) static inline void mul_groups_avx2(
     const i64 *A, const i64 *B, i64 *C, i64 dA, i64 dB, u64 p) {
   auto lo_of = [&](i64 k) { return k - dB > 0 ? k - dB : 0; };
