@@ -34,7 +34,7 @@ void check_addsub(Input &in, int64_t p, bool add) {
 void check_mul(Input &in, int64_t p) {
   unsigned how = in.u8() % 4;
   bool proper = in.flag();
-  int dA = in.range(-1, 70), dB = how == 3 ? dA : in.range(-1, 70);
+  int dA = in.range(-1, 150), dB = how == 3 ? dA : in.range(-1, 150);
   Poly a = rand_poly(in, dA, p, proper);
   Poly b = how == 3 ? a : rand_poly(in, dB, p, proper);
   long nC = dA + dB + 1;
@@ -60,7 +60,7 @@ void check_mul(Input &in, int64_t p) {
 // Square, apart or in place.
 void check_sqr(Input &in, int64_t p) {
   bool inplace = in.flag(), proper = in.flag();
-  int dA = in.range(-1, 70);
+  int dA = in.range(-1, 220);
   Poly a = rand_poly(in, dA, p, proper);
   long nB = 2L * dA + 1;
   Arr A(inplace ? (nB > dA + 1 ? nB : dA + 1) : dA + 1, a), B(nB);

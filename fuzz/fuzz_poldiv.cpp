@@ -8,7 +8,7 @@ using namespace zpfuzz;
 namespace {
 
 void check_div(Input &in, int64_t p) {
-  int dA = in.range(-1, 60), dB = in.range(0, 40);
+  int dA = in.range(-1, 220), dB = in.range(0, 130);
   Poly a = rand_poly(in, dA, p, in.flag());
   Poly b = rand_poly(in, dB, p, true);
   Arr A(dA + 1, a), B(dB + 1, b);
