@@ -78,7 +78,7 @@ u64 divrem_digits(u64 u1, u64 u0, u64 v, u64 inv, u64 *rem) {
 
 // Algorithm D proper on the normalised dividend un (m + 1 digits, un[m] the
 // bits shifted out at the top) and the normalised divisor vn (N digits, top
-// bit of vn[N - 1] set).  Writes quotient digits 0 ... m - N into qd and the
+// bit of vn[N - 1] set).  Writes quotient digits 0 ... top into qd and the
 // normalised remainder (N digits) into rn.
 //
 // The N + 1 digits un[j ... j + N] that step j works on are held in the
@@ -86,17 +86,24 @@ u64 divrem_digits(u64 u1, u64 u0, u64 v, u64 inv, u64 *rem) {
 // partial remainder, which becomes w[1 ... N] of step j - 1 with un[j - 1]
 // shifted in below.  N is a template argument so that every digit loop
 // unrolls and w and vn live in registers.
+//
+// top is the first quotient digit to produce, m - N for the whole of
+// Algorithm D.  A smaller top skips steps whose digits are known to be 0:
+// the partial remainder before step top is then the dividend's own digits
+// top + 1 ... top + N, the higher ones being 0, and each skipped step would
+// only have found qhat = 0 and changed nothing.
 template <int N>
-void long_division(const u32 *un, const u32 *vn_in, int m, u32 *qd, u32 *rn) {
+void long_division(const u32 *un, const u32 *vn_in, int top, u32 *qd,
+                   u32 *rn) {
   u64 vn[N], w[N + 1];
 #pragma GCC unroll 4
   for (int i = 0; i < N; ++i) vn[i] = vn_in[i];
 #pragma GCC unroll 4
-  for (int i = 1; i <= N; ++i) w[i] = un[m - N + i];
+  for (int i = 1; i <= N; ++i) w[i] = un[top + i];
   const u64 vtop = vn[N - 1], vnext = vn[N - 2];
   const u64 vinv = digit_reciprocal(vtop);
 
-  for (int j = m - N; j >= 0; --j) {
+  for (int j = top; j >= 0; --j) {
     w[0] = un[j];
     // Estimate from the top two digits.  w[N] <= vtop, so qhat <= 2^32 + 1;
     // the test below brings it under 2^32 and leaves it at most one too
@@ -164,7 +171,8 @@ void long_division(const u32 *un, const u32 *vn_in, int m, u32 *qd, u32 *rn) {
 void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
   const u128 ulo = load128(u), uhi = load128(u + 2), vv = load128(v);
 
-  if (uhi >= vv) {
+  const bool fits = uhi < vv;  // the quotient is below 2^128
+  if (!fits) {
     zero_divide_trap();
     if (vv == 0) {  // the trap returned: no quotient exists
       store128(q, 0);
@@ -215,17 +223,20 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
     // Digits above m are 0, so un[m] already holds the bits shifted out of
     // digit m - 1.
 
+    // A quotient below 2^128 has no digit from 4 up: those steps are
+    // skipped.  After a trap that returned every digit is produced.
+    const int top = fits ? (m - n < 3 ? m - n : 3) : m - n;
     switch (n) {
       case 2:
-        long_division<2>(un, vn, m, qd, rd);
+        long_division<2>(un, vn, top, qd, rd);
         rd[2] = rd[3] = 0;
         break;
       case 3:
-        long_division<3>(un, vn, m, qd, rd);
+        long_division<3>(un, vn, top, qd, rd);
         rd[3] = 0;
         break;
       default:
-        long_division<4>(un, vn, m, qd, rd);
+        long_division<4>(un, vn, top, qd, rd);
         break;
     }
     // Shifting the normalised remainder back by s undoes the normalisation
