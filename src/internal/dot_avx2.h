@@ -22,72 +22,115 @@ namespace zp {
 // vector path cost more than they save.
 constexpr i64 kDotAvx2Min = 24;
 
+// The exact sums of both kernels, four at a time in vector lanes.
+//
+// With x = xh 2^32 + xl and y likewise (xh, yh < 2^31), x y = ll + m 2^32 +
+// hh 2^64 for the three partial products ll = xl yl, m = xl yh + xh yl and
+// hh = xh yh, each below 2^64.  Each goes into two lanes: W += P, wrapping
+// modulo 2^64, and H += P >> 32, exact.  The sum of the low halves is then
+// W - H * 2^32 modulo 2^64, exact because it is below n * 2^32 < 2^64, so
+// the low halves never need a mask of their own: two additions and a shift
+// per partial product where a split into two digits takes two additions, a
+// shift and a mask.
+struct Lanes {
+  __m256i w[3], h[3];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void lanes_zero(
+    Lanes &s) {
+  for (int k = 0; k < 3; k++) s.w[k] = s.h[k] = _mm256_setzero_si256();
+}
+
+// s += x * y lane by lane; xh and yh hold the high digits in their low
+// halves (their high halves are ignored).
+__attribute__((target("avx2"), always_inline)) inline void lanes_mac(
+    Lanes &s, __m256i x, __m256i xh, __m256i y, __m256i yh) {
+  const __m256i ll = _mm256_mul_epu32(x, y);
+  const __m256i m =  // xl yh + xh yl < 2 * 2^63
+      _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
+  const __m256i hh = _mm256_mul_epu32(xh, yh);
+  s.w[0] = _mm256_add_epi64(s.w[0], ll);
+  s.h[0] = _mm256_add_epi64(s.h[0], _mm256_srli_epi64(ll, 32));
+  s.w[1] = _mm256_add_epi64(s.w[1], m);
+  s.h[1] = _mm256_add_epi64(s.h[1], _mm256_srli_epi64(m, 32));
+  s.w[2] = _mm256_add_epi64(s.w[2], hh);
+  s.h[2] = _mm256_add_epi64(s.h[2], _mm256_srli_epi64(hh, 32));
+}
+
+// The lanes' words, lane L of vector k at [k][L].
+struct LaneWords {
+  u64 w[3][4], h[3][4];
+};
+
+__attribute__((target("avx2"), always_inline)) inline void lanes_store(
+    const Lanes &s, LaneWords &out) {
+  for (int k = 0; k < 3; k++) {
+    _mm256_storeu_si256((__m256i *)out.w[k], s.w[k]);
+    _mm256_storeu_si256((__m256i *)out.h[k], s.h[k]);
+  }
+}
+
+// Lane L's digits: its sum is D[0] + D[1] 2^32 + D[2] 2^64 + D[3] 2^96 with
+// D[0] = L(ll), D[1] = H(ll) + L(m), D[2] = H(m) + L(hh), D[3] = H(hh),
+// every L and H below n * 2^32.
+static inline void lane_digits(const LaneWords &s, int L, u128 D[4]) {
+  u64 low[3];
+  for (int k = 0; k < 3; k++) low[k] = s.w[k][L] - (s.h[k][L] << 32);
+  D[0] = low[0];
+  D[1] = (u128)s.h[0][L] + low[1];
+  D[2] = (u128)s.h[1][L] + low[2];
+  D[3] = s.h[2][L];
+}
+
+// Digits below 2^64 (below n * 2^32, also for four lanes added up) to an
+// accumulator with H < p: the sum is high * 2^64 + (low mod 2^64), and the
+// top word of high is below 2^34.
+static inline Acc digits_to_acc(const u128 D[4], u64 p) {
+  const u128 low = D[0] + (D[1] << 32);                      // < 2^97
+  const u128 high = D[2] + (D[3] << 32) + (u64)(low >> 64);  // < 2^98
+  return Acc{mod_2by1_any((u64)(high >> 64), (u64)high, p), (u64)low};
+}
+
 // Sum over t = 0 .. n-1 of X[t] * Y[-t] (Y walks downward); H < 2p.
 __attribute__((target("avx2"))) static inline Acc dot_rev_avx2(const i64 *X,
                                                                const i64 *Y,
                                                                i64 n, u64 p) {
   if (n < kDotAvx2Min) return dot_rev<true>(X, Y, n, p);
-  const __m256i low32 = _mm256_set1_epi64x(0xffffffff);
-  // Digit lanes: the sum is D0 + D1 * 2^32 + D2 * 2^64 + D3 * 2^96.  With
-  // x = xh * 2^32 + xl (xh < 2^31) and y likewise, one product adds to the
-  // lanes lo(xl yl); hi(xl yl) + lo(m); hi(m) + lo(xh yh); hi(xh yh), where
-  // m = xl yh + xh yl < 2^64.  Each addend is below 2^33, so a lane stays
-  // below 2^62 for any n < 2^31.
-  __m256i d0 = _mm256_setzero_si256(), d1 = d0, d2 = d0, d3 = d0;
+  Lanes s;
+  lanes_zero(s);
   i64 t = 0;
   for (; t + 4 <= n; t += 4) {
-    __m256i x = _mm256_loadu_si256((const __m256i *)(X + t));
+    const __m256i x = _mm256_loadu_si256((const __m256i *)(X + t));
     // Y[-t-3 .. -t] reversed: swap the two 128-bit halves on the load and
     // the two words inside each half with a shuffle.
     __m256i y = _mm256_loadu2_m128i((const __m128i *)(Y - t - 3),
                                     (const __m128i *)(Y - t - 1));
     y = _mm256_shuffle_epi32(y, 0x4E);
-    __m256i xh = _mm256_srli_epi64(x, 32), yh = _mm256_srli_epi64(y, 32);
-    __m256i ll = _mm256_mul_epu32(x, y);
-    __m256i m =
-        _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
-    __m256i hh = _mm256_mul_epu32(xh, yh);
-    d0 = _mm256_add_epi64(d0, _mm256_and_si256(ll, low32));
-    d1 = _mm256_add_epi64(d1, _mm256_add_epi64(_mm256_srli_epi64(ll, 32),
-                                               _mm256_and_si256(m, low32)));
-    d2 = _mm256_add_epi64(d2, _mm256_add_epi64(_mm256_srli_epi64(m, 32),
-                                               _mm256_and_si256(hh, low32)));
-    d3 = _mm256_add_epi64(d3, _mm256_srli_epi64(hh, 32));
+    lanes_mac(s, x, _mm256_srli_epi64(x, 32), y, _mm256_srli_epi64(y, 32));
   }
-  alignas(32) u64 lane[4][4];
-  _mm256_store_si256((__m256i *)lane[0], d0);
-  _mm256_store_si256((__m256i *)lane[1], d1);
-  _mm256_store_si256((__m256i *)lane[2], d2);
-  _mm256_store_si256((__m256i *)lane[3], d3);
-  u128 D[4];
-  for (int k = 0; k < 4; k++)  // four lanes below 2^62: below 2^64
-    D[k] = (u128)lane[k][0] + lane[k][1] + lane[k][2] + lane[k][3];
-  u128 low = D[0] + (D[1] << 32);                      // < 2^97
-  u128 high = D[2] + (D[3] << 32) + (u64)(low >> 64);  // < 2^97
-  // The sum is high * 2^64 + (low mod 2^64); high mod p becomes H < p.
-  Acc s = {mod_2by1_any((u64)(high >> 64), (u64)high, p), (u64)low};
-  // At most three more products, each followed by the subtraction: H < 2p.
+  LaneWords words;
+  lanes_store(s, words);
+  u128 D[4] = {0, 0, 0, 0};
+  for (int L = 0; L < 4; L++) {  // the four lanes' digits added up
+    u128 d[4];
+    lane_digits(words, L, d);
+    for (int k = 0; k < 4; k++) D[k] += d[k];
+  }
+  Acc acc = digits_to_acc(D, p);
+  // At most three more products, each followed by the subtraction: H < p.
   for (; t < n; t++) {
-    acc_mac(s, (u64)X[t], (u64)Y[-t]);
-    acc_csub(s, p);
+    acc_mac(acc, (u64)X[t], (u64)Y[-t]);
+    acc_csub(acc, p);
   }
-  return s;
+  return acc;
 }
 
-// One step t of conv4_avx2.  Each of the three partial products P (ll, m
-// and hh, all below 2^64) goes into two lanes: W += P, wrapping modulo
-// 2^64, and H += P >> 32, exact.  The sum of the low halves is then
-// W - H * 2^32 modulo 2^64, exact because it is below n * 2^32 < 2^64, so
-// the low halves never need a mask of their own: two additions and a shift
-// per partial product where a split into two digits takes two additions, a
-// shift and a mask.
-//
-// HighFromLoad takes the high digits of Y by a load four bytes up instead
-// of a shift; that load reads the low half of Y[4 - t], a word the sum
-// reads anyway once t >= 1.
+// One step t of conv4_avx2.  HighFromLoad takes the high digits of Y by a
+// load four bytes up instead of a shift; that load reads the low half of
+// Y[4 - t], a word the sum reads anyway once t >= 1.
 template <bool HighFromLoad>
 __attribute__((target("avx2"), always_inline)) inline void conv4_step(
-    const i64 *X, const i64 *Y, i64 t, __m256i w[3], __m256i h[3]) {
+    const i64 *X, const i64 *Y, i64 t, Lanes &s) {
   const __m256i x = _mm256_set1_epi64x(X[t]);
   uint32_t top;
   __builtin_memcpy(&top, (const char *)(X + t) + 4, 4);  // little-endian
@@ -97,16 +140,7 @@ __attribute__((target("avx2"), always_inline)) inline void conv4_step(
       HighFromLoad
           ? _mm256_loadu_si256((const __m256i *)((const char *)(Y - t) + 4))
           : _mm256_srli_epi64(y, 32);
-  const __m256i ll = _mm256_mul_epu32(x, y);
-  const __m256i m =  // xl yh + xh yl < 2 * 2^63
-      _mm256_add_epi64(_mm256_mul_epu32(x, yh), _mm256_mul_epu32(xh, y));
-  const __m256i hh = _mm256_mul_epu32(xh, yh);
-  w[0] = _mm256_add_epi64(w[0], ll);
-  h[0] = _mm256_add_epi64(h[0], _mm256_srli_epi64(ll, 32));
-  w[1] = _mm256_add_epi64(w[1], m);
-  h[1] = _mm256_add_epi64(h[1], _mm256_srli_epi64(m, 32));
-  w[2] = _mm256_add_epi64(w[2], hh);
-  h[2] = _mm256_add_epi64(h[2], _mm256_srli_epi64(hh, 32));
+  lanes_mac(s, x, xh, y, yh);
 }
 
 // Four neighbouring convolution sums over one common range: lane L gets
@@ -115,34 +149,22 @@ __attribute__((target("avx2"), always_inline)) inline void conv4_step(
 // Against four calls of dot_rev_avx2 this saves the reversal of Y (the four
 // words Y[-t .. 3-t] are already in lane order) and the splitting of X: its
 // two digits are broadcast straight from memory, the high one by a 32-bit
-// load of the word's upper half.
-//
-// With x = xh 2^32 + xl and y likewise, x y = ll + m 2^32 + hh 2^64; with
-// L and H the sums of the low and high halves of each partial product, the
-// lane's sum is the digit sum D0 + D1 2^32 + D2 2^64 + D3 2^96 with D0 =
-// L(ll), D1 = H(ll) + L(m), D2 = H(m) + L(hh), D3 = H(hh).  Every L and H
-// is below n * 2^32, so for n < 2^31 nothing overflows.
+// load of the word's upper half.  One output per lane, so no horizontal
+// sum.
 __attribute__((target("avx2"))) static inline void conv4_avx2(const i64 *X,
                                                               const i64 *Y,
                                                               i64 n, u64 p,
                                                               Acc out[4]) {
-  __m256i w[3], h[3];
-  for (int k = 0; k < 3; k++) w[k] = h[k] = _mm256_setzero_si256();
-  if (n > 0) conv4_step<false>(X, Y, 0, w, h);
-  for (i64 t = 1; t < n; t++) conv4_step<true>(X, Y, t, w, h);
-  alignas(32) u64 W[3][4], H[3][4];
-  for (int k = 0; k < 3; k++) {
-    _mm256_store_si256((__m256i *)W[k], w[k]);
-    _mm256_store_si256((__m256i *)H[k], h[k]);
-  }
+  Lanes s;
+  lanes_zero(s);
+  if (n > 0) conv4_step<false>(X, Y, 0, s);
+  for (i64 t = 1; t < n; t++) conv4_step<true>(X, Y, t, s);
+  LaneWords words;
+  lanes_store(s, words);
   for (int L = 0; L < 4; L++) {
-    u64 low[3];
-    for (int k = 0; k < 3; k++) low[k] = W[k][L] - (H[k][L] << 32);
-    const u128 d0 = low[0], d1 = (u128)H[0][L] + low[1],
-               d2 = (u128)H[1][L] + low[2], d3 = H[2][L];
-    u128 lo = d0 + (d1 << 32);                    // < 2^96
-    u128 hi = d2 + (d3 << 32) + (u64)(lo >> 64);  // < 2^96
-    out[L] = Acc{mod_2by1_any((u64)(hi >> 64), (u64)hi, p), (u64)lo};
+    u128 D[4];
+    lane_digits(words, L, D);
+    out[L] = digits_to_acc(D, p);
   }
 }
 
