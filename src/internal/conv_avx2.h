@@ -35,34 +35,44 @@ static inline void acc_range(Acc &s, const i64 *X, const i64 *Y, i64 k,
   }
 }
 
+// The sum over i = lo(k) .. hi(k) of X[i] * Y[k - i] (zero when empty).
+template <class Lo, class Hi>
+__attribute__((target("avx2"), always_inline)) inline Acc one_sum(
+    const i64 *X, const i64 *Y, i64 k, Lo lo, Hi hi, u64 p) {
+  const i64 from = lo(k), n = hi(k) - from + 1;
+  return n > 0 ? dot_rev_avx2(X + from, Y + (k - from), n, p) : Acc{0, 0};
+}
+
+// The same sums for the four outputs k = k0 + L into s[L], H < 2p.  lo and
+// hi grow with k by at most one per step, so the four ranges share
+// lo(k0 + 3) .. hi(k0) and differ by at most three terms at either end.
+template <class Lo, class Hi>
+__attribute__((target("avx2"), always_inline)) inline void four_sums(
+    const i64 *X, const i64 *Y, i64 k0, Lo lo, Hi hi, u64 p, Acc s[4]) {
+  const i64 I0 = lo(k0 + 3), I1 = hi(k0);
+  if (I1 - I0 + 1 < kConv4Min) {
+    for (int L = 0; L < 4; L++) s[L] = one_sum(X, Y, k0 + L, lo, hi, p);
+    return;
+  }
+  conv4_avx2(X + I0, Y + (k0 - I0), I1 - I0 + 1, p, s);
+  for (int L = 0; L < 4; L++) {
+    acc_range(s[L], X, Y, k0 + L, lo(k0 + L), I0 - 1, p);
+    acc_range(s[L], X, Y, k0 + L, I1 + 1, hi(k0 + L), p);
+  }
+}
+
 // C[0 .. dA + dB] = A * B for dA, dB >= 0 (not trimmed).
 __attribute__((target("avx2"))) static inline void mul_groups_avx2(
     const i64 *A, const i64 *B, i64 *C, i64 dA, i64 dB, u64 p) {
-  auto lo_of = [&](i64 k) { return k - dB > 0 ? k - dB : 0; };
-  auto hi_of = [&](i64 k) { return k < dA ? k : dA; };
+  auto lo = [&](i64 k) { return k - dB > 0 ? k - dB : 0; };
+  auto hi = [&](i64 k) { return k < dA ? k : dA; };
   i64 k = dA + dB;
   for (; k >= 3; k -= 4) {
-    const i64 k0 = k - 3, I0 = lo_of(k0 + 3), I1 = hi_of(k0);
     Acc s[4];
-    if (I1 - I0 + 1 >= kConv4Min) {
-      conv4_avx2(A + I0, B + (k0 - I0), I1 - I0 + 1, p, s);
-      for (int L = 0; L < 4; L++) {
-        acc_range(s[L], A, B, k0 + L, lo_of(k0 + L), I0 - 1, p);
-        acc_range(s[L], A, B, k0 + L, I1 + 1, hi_of(k0 + L), p);
-      }
-    } else {
-      for (int L = 0; L < 4; L++) {
-        const i64 lo = lo_of(k0 + L), hi = hi_of(k0 + L);
-        s[L] = dot_rev_avx2(A + lo, B + (k0 + L - lo), hi - lo + 1, p);
-      }
-    }
-    for (int L = 0; L < 4; L++) C[k0 + L] = (i64)acc_reduce(s[L], p);
+    four_sums(A, B, k - 3, lo, hi, p, s);
+    for (int L = 0; L < 4; L++) C[k - 3 + L] = (i64)acc_reduce(s[L], p);
   }
-  for (; k >= 0; k--) {
-    const i64 lo = lo_of(k), hi = hi_of(k);
-    C[k] =
-        (i64)acc_reduce(dot_rev_avx2(A + lo, B + (k - lo), hi - lo + 1, p), p);
-  }
+  for (; k >= 0; k--) C[k] = (i64)acc_reduce(one_sum(A, B, k, lo, hi, p), p);
 }
 
 // B = A^2 for dA >= 0: twice the cross products A[i] * A[k - i], i < k - i,
@@ -71,8 +81,8 @@ __attribute__((target("avx2"))) static inline void sqr_groups_avx2(const i64 *A,
                                                                    i64 *B,
                                                                    i64 dA,
                                                                    u64 p) {
-  auto lo_of = [&](i64 k) { return k - dA > 0 ? k - dA : 0; };
-  auto top_of = [&](i64 k) { return (k + 1) / 2 - 1; };  // last i < k - i
+  auto lo = [&](i64 k) { return k - dA > 0 ? k - dA : 0; };
+  auto hi = [&](i64 k) { return (k + 1) / 2 - 1; };  // last i < k - i
   // Doubling and the middle term of coefficient k, from the cross sum s with
   // H < 2p, as in the portable square.
   auto finish = [&](Acc s, i64 k) {
@@ -83,33 +93,22 @@ __attribute__((target("avx2"))) static inline void sqr_groups_avx2(const i64 *A,
     if ((k & 1) == 0) acc_mac(s, (u64)A[k / 2], (u64)A[k / 2]);  // H < 2p
     return (i64)acc_reduce(s, p);
   };
-  auto cross = [&](i64 k) {
-    const i64 lo = lo_of(k), n = top_of(k) - lo + 1;
-    return n > 0 ? dot_rev_avx2(A + lo, A + (k - lo), n, p) : Acc{0, 0};
-  };
   i64 k = 2 * dA;
   for (; k >= 3; k -= 4) {
-    const i64 k0 = k - 3, I0 = lo_of(k0 + 3), I1 = top_of(k0);
     Acc s[4];
-    if (I1 - I0 + 1 >= kConv4Min) {
-      conv4_avx2(A + I0, A + (k0 - I0), I1 - I0 + 1, p, s);
-      for (int L = 0; L < 4; L++) {
-        acc_range(s[L], A, A, k0 + L, lo_of(k0 + L), I0 - 1, p);
-        acc_range(s[L], A, A, k0 + L, I1 + 1, top_of(k0 + L), p);
-      }
-    } else {
-      for (int L = 0; L < 4; L++) s[L] = cross(k0 + L);
-    }
-    i64 r[4];
-    for (int L = 0; L < 4; L++) r[L] = finish(s[L], k0 + L);
-    for (int L = 0; L < 4; L++) B[k0 + L] = r[L];
+    four_sums(A, A, k - 3, lo, hi, p, s);
+    i64 r[4];  // all four are summed before B, which may be A, is written
+    for (int L = 0; L < 4; L++) r[L] = finish(s[L], k - 3 + L);
+    for (int L = 0; L < 4; L++) B[k - 3 + L] = r[L];
   }
-  for (; k >= 0; k--) B[k] = finish(cross(k), k);
+  for (; k >= 0; k--) B[k] = finish(one_sum(A, A, k, lo, hi, p), k);
 }
 
 // The division in place of A (degree dA) by B (degree dB >= 1), as the
 // portable left-looking kernel: position i ends as A[i] minus the sum of
-// B[j] * A[i + dB - j] over its range, scaled by u for quotient positions.
+// B[j] * A[i + dB - j] over j = lo(i) .. hi(i), scaled by u for quotient
+// positions.  In the sums' terms above that is output k = i + dB of X = B
+// and Y = A.
 //
 // Remainder positions (i < dB) read quotient words only, so they are made
 // four at a time like product coefficients.  A quotient position reads the
@@ -122,50 +121,37 @@ __attribute__((target("avx2"))) static inline void div_groups_avx2(
   const i64 dQ = dA - dB;
   auto lo_of = [&](i64 i) { return i - dQ > 0 ? i - dQ : 0; };
   auto hi_of = [&](i64 i) { return dB - 1 < i ? dB - 1 : i; };
+  auto lo = [&](i64 k) { return lo_of(k - dB); };  // by output k = i + dB
+  auto hi = [&](i64 k) { return hi_of(k - dB); };
   auto finish = [&](i64 i, Acc s) {
     u64 v = (u64)sub_mod(A[i], (i64)acc_reduce(s, p), (i64)p);
     if (i >= dB && u != 1) v = fixed_mul(v, mu);
     A[i] = (i64)v;
   };
-  auto single = [&](i64 i) {
-    const i64 lo = lo_of(i), hi = hi_of(i);
-    Acc s = {0, 0};
-    if (lo <= hi) s = dot_rev_avx2(B + lo, A + (i + dB - lo), hi - lo + 1, p);
-    finish(i, s);
-  };
   i64 i = dA;
   for (; i - 3 >= dB; i -= 4) {
     const i64 i0 = i - 3, J0 = lo_of(i0 + 3), J1 = dB - 4;
     if (J1 - J0 + 1 < kConv4Min) {
-      for (int L = 3; L >= 0; L--) single(i0 + L);
+      for (int L = 3; L >= 0; L--)
+        finish(i0 + L, one_sum(B, A, i0 + L + dB, lo, hi, p));
       continue;
     }
     Acc s[4];
     conv4_avx2(B + J0, A + (i0 + dB - J0), J1 - J0 + 1, p, s);
     for (int L = 3; L >= 0; L--) {
-      const i64 k = i0 + L;
-      acc_range(s[L], B, A, k + dB, lo_of(k), J0 - 1, p);
-      acc_range(s[L], B, A, k + dB, dB - 3, dB - 1, p);
-      finish(k, s[L]);
+      const i64 k = i0 + L + dB;
+      acc_range(s[L], B, A, k, lo(k), J0 - 1, p);
+      acc_range(s[L], B, A, k, dB - 3, dB - 1, p);
+      finish(i0 + L, s[L]);
     }
   }
-  for (; i >= dB; i--) single(i);
+  for (; i >= dB; i--) finish(i, one_sum(B, A, i + dB, lo, hi, p));
   for (; i >= 3; i -= 4) {
-    const i64 i0 = i - 3, J0 = lo_of(i0 + 3), J1 = i0;
-    if (J1 - J0 + 1 < kConv4Min) {
-      for (int L = 3; L >= 0; L--) single(i0 + L);
-      continue;
-    }
     Acc s[4];
-    conv4_avx2(B + J0, A + (i0 + dB - J0), J1 - J0 + 1, p, s);
-    for (int L = 3; L >= 0; L--) {
-      const i64 k = i0 + L;
-      acc_range(s[L], B, A, k + dB, lo_of(k), J0 - 1, p);
-      acc_range(s[L], B, A, k + dB, J1 + 1, hi_of(k), p);
-      finish(k, s[L]);
-    }
+    four_sums(B, A, i - 3 + dB, lo, hi, p, s);
+    for (int L = 3; L >= 0; L--) finish(i - 3 + L, s[L]);
   }
-  for (; i >= 0; i--) single(i);
+  for (; i >= 0; i--) finish(i, one_sum(B, A, i + dB, lo, hi, p));
 }
 
 }  // namespace zp
