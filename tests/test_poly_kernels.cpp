@@ -8,6 +8,7 @@
 #include "internal/cpu.h"
 #include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
+#include "internal/schoolbook.h"
 #include "polyref.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -125,6 +126,48 @@ TEST(PolyKernels, FourOutputSumsMatchReference) {
               << "lane " << L << " n=" << n << " p=" << p << " fill=" << fill;
         }
       }
+    }
+  }
+}
+
+// The portable and the vector kernels on the same operands give the same
+// words, at sizes from below the vector thresholds to well above them and
+// across the group and block remainders; the product also against the
+// reference.  On a processor without AVX2 only the portable kernels run
+// (and the polynomial tests cover them at every size).
+TEST(PolyKernels, PortableAndVectorKernelsAgree) {
+  if (!zp::have_avx2()) GTEST_SKIP() << "no AVX2 here";
+  Rng rng(0x5eed55);
+  for (int64_t p : kPrimes) {
+    const uint64_t P = (uint64_t)p;
+    for (int t = 0; t < 24; t++) {
+      const int64_t dA = (int64_t)rng.below(260), dB = (int64_t)rng.below(260);
+      const bool all_max = t % 4 == 0;
+      zptest::Poly a = zptest::random_poly(rng, (int)dA, p, all_max);
+      zptest::Poly b = zptest::random_poly(rng, (int)dB, p, all_max);
+      std::vector<int64_t> c1((size_t)(dA + dB + 1)), c2(c1.size());
+      zp::mul_schoolbook(a.data(), b.data(), c1.data(), dA, dB, P);
+      zp::mul_groups_avx2(a.data(), b.data(), c2.data(), dA, dB, P);
+      ASSERT_EQ(c1, c2) << "product dA=" << dA << " dB=" << dB << " p=" << p;
+      ASSERT_EQ(zptest::trimmed(c1), zptest::trimmed(zptest::ref_mul(a, b, p)));
+      std::vector<int64_t> s1((size_t)(2 * dA + 1)), s2(s1.size());
+      zp::sqr_schoolbook(a.data(), s1.data(), dA, P);
+      zp::sqr_groups_avx2(a.data(), s2.data(), dA, P);
+      ASSERT_EQ(s1, s2) << "square dA=" << dA << " p=" << p;
+      // Divide the product plus a random remainder by b (monic one time in
+      // two), so that both the quotient blocks and the remainder groups
+      // have work.
+      if (dB < 1) continue;
+      if (t % 2 == 0 || b[(size_t)dB] == 0) b[(size_t)dB] = 1;
+      std::vector<int64_t> w1 = c1;
+      for (int64_t i = 0; i < dB; i++) w1[(size_t)i] = rng.residue(p);
+      std::vector<int64_t> w2 = w1;
+      const uint64_t u = (uint64_t)zp::inv_mod(b[(size_t)dB], p);
+      const zp::FixedMul mu = zp::fixed_mul_init(u, P);
+      const int64_t dW = dA + dB;
+      zp::div_schoolbook(w1.data(), b.data(), dW, dB, P, u, mu);
+      zp::div_groups_avx2(w2.data(), b.data(), dW, dB, P, u, mu);
+      ASSERT_EQ(w1, w2) << "division dW=" << dW << " dB=" << dB << " p=" << p;
     }
   }
 }

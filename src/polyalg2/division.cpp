@@ -12,6 +12,7 @@
 #include "internal/conv_avx2.h"
 #include "internal/cpu.h"
 #include "internal/polykernels.h"
+#include "internal/schoolbook.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
@@ -23,27 +24,6 @@ namespace {
   printf("division by zero\n");
   fflush(stdout);
   exit(1);
-}
-
-void div_kernel(i64 *A, const i64 *B, i64 dA, i64 dB, u64 p, u64 u,
-                const FixedMul &mu) {
-  i64 dQ = dA - dB;
-  for (i64 i = dA; i >= 0; i--) {
-    i64 lo = i - dQ > 0 ? i - dQ : 0;
-    i64 hi = dB - 1 < i ? dB - 1 : i;
-    // B[lo..hi] against A[i + dB - lo] downward; every word read is a final
-    // quotient coefficient.  A lone last term is added unchecked: the pairs
-    // leave H <= (p - 1) + (p - 1) / 2 and it adds at most (p - 1) / 2, so
-    // H < 2p still holds for the final reduction.
-    u64 S = 0;
-    if (lo <= hi) {
-      Acc s = dot_rev<false>(B + lo, A + (i + dB - lo), hi - lo + 1, p);
-      S = acc_reduce(s, p);
-    }
-    u64 v = (u64)sub_mod(A[i], (i64)S, (i64)p);
-    if (i >= dB && u != 1) v = fixed_mul(v, mu);
-    A[i] = (i64)v;
-  }
 }
 
 __attribute__((target("avx2"))) void div_avx2(i64 *A, const i64 *B, i64 dA,
@@ -66,7 +46,7 @@ int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
   if (longest >= kDivAvx2Min && have_avx2())
     div_avx2(A, B, dA, dB, P, u, mu);
   else
-    div_kernel(A, B, dA, dB, P, u, mu);
+    div_schoolbook(A, B, dA, dB, P, u, mu);
   int r = dB - 1;
   while (r >= 0 && A[r] == 0) r--;
   return r;

@@ -93,8 +93,7 @@ u64 divrem_digits(u64 u1, u64 u0, u64 v, u64 inv, u64 *rem) {
 // top + 1 ... top + N, the higher ones being 0, and each skipped step would
 // only have found qhat = 0 and changed nothing.
 template <int N>
-void long_division(const u32 *un, const u32 *vn_in, int top, u32 *qd,
-                   u32 *rn) {
+void long_division(const u32 *un, const u32 *vn_in, int top, u32 *qd, u32 *rn) {
   u64 vn[N], w[N + 1];
 #pragma GCC unroll 4
   for (int i = 0; i < N; ++i) vn[i] = vn_in[i];
