@@ -125,65 +125,67 @@ uint64_t sink;
 
 // ---- mulrec128 against mulmod128 on one modulus ----------------------------
 
-void BM_mulrec128_vs_mulmod128(benchmark::State &state) {
-  Modulus m = random_modulus();
-  std::vector<UINT64> a(2 * K), b(2 * K);
-  for (int i = 0; i < K; ++i) {
-    below(m, &a[2 * i]);
-    below(m, &b[2 * i]);
+// Factor pairs below one random modulus, and the four products over them.
+struct Products {
+  Modulus m;
+  std::vector<UINT64> a, b;
+  RECIP R;
+  Products() : m(random_modulus()), a(2 * K), b(2 * K) {
+    for (int i = 0; i < K; ++i) {
+      below(m, &a[2 * i]);
+      below(m, &b[2 * i]);
+    }
+    R = recip2(m.d);
   }
-  RECIP R = recip2(m.d);
+  void mulrec128_batch() const {
+    UINT64 r[2], acc = 0;
+    for (int i = 0; i < K; ++i) {
+      mulrec128(r, &a[2 * i], &b[2 * i], R);
+      acc ^= r[0];
+    }
+    benchmark::DoNotOptimize(sink ^= acc);
+  }
+  void mulmod128_batch() const {
+    UINT64 r[2], acc = 0;
+    for (int i = 0; i < K; ++i) {
+      mulmod128(r, &a[2 * i], &b[2 * i], m.d);
+      acc ^= r[0];
+    }
+    benchmark::DoNotOptimize(sink ^= acc);
+  }
+  void mulrec128i_batch() const {
+    UINT64 acc = 0;
+    for (int i = 0; i < K; ++i)
+      acc ^= mulrec128i(a[2 * i], a[2 * i + 1], b[2 * i], b[2 * i + 1], R).lo;
+    benchmark::DoNotOptimize(sink ^= acc);
+  }
+  void mulmod128i_batch() const {
+    UINT64 acc = 0;
+    for (int i = 0; i < K; ++i)
+      acc ^= mulmod128i(a[2 * i], a[2 * i + 1], b[2 * i], b[2 * i + 1], m.d[0],
+                        m.d[1])
+                 .lo;
+    benchmark::DoNotOptimize(sink ^= acc);
+  }
+};
+
+void BM_mulrec128_vs_mulmod128(benchmark::State &state) {
+  Products w;
   compare(
-      "mulrec128 / mulmod128", state,
-      [&] {
-        UINT64 r[2], acc = 0;
-        for (int i = 0; i < K; ++i) {
-          mulrec128(r, &a[2 * i], &b[2 * i], R);
-          acc ^= r[0];
-        }
-        benchmark::DoNotOptimize(sink ^= acc);
-      },
-      [&] {
-        UINT64 r[2], acc = 0;
-        for (int i = 0; i < K; ++i) {
-          mulmod128(r, &a[2 * i], &b[2 * i], m.d);
-          acc ^= r[0];
-        }
-        benchmark::DoNotOptimize(sink ^= acc);
-      });
+      "mulrec128 / mulmod128", state, [&] { w.mulrec128_batch(); },
+      [&] { w.mulmod128_batch(); });
 }
 BENCHMARK(BM_mulrec128_vs_mulmod128)->UseManualTime();
 
 void BM_mulrec128i_vs_mulmod128i(benchmark::State &state) {
-  Modulus m = random_modulus();
-  std::vector<UINT64> a(2 * K), b(2 * K);
-  for (int i = 0; i < K; ++i) {
-    below(m, &a[2 * i]);
-    below(m, &b[2 * i]);
-  }
-  RECIP R = recip2(m.d);
+  Products w;
   compare(
-      "mulrec128i / mulmod128i", state,
-      [&] {
-        UINT64 acc = 0;
-        for (int i = 0; i < K; ++i)
-          acc ^=
-              mulrec128i(a[2 * i], a[2 * i + 1], b[2 * i], b[2 * i + 1], R).lo;
-        benchmark::DoNotOptimize(sink ^= acc);
-      },
-      [&] {
-        UINT64 acc = 0;
-        for (int i = 0; i < K; ++i)
-          acc ^= mulmod128i(a[2 * i], a[2 * i + 1], b[2 * i], b[2 * i + 1],
-                            m.d[0], m.d[1])
-                     .lo;
-        benchmark::DoNotOptimize(sink ^= acc);
-      });
+      "mulrec128i / mulmod128i", state, [&] { w.mulrec128i_batch(); },
+      [&] { w.mulmod128i_batch(); });
 }
 BENCHMARK(BM_mulrec128i_vs_mulmod128i)->UseManualTime();
 
-// ---- 4-by-2 word division
-// ----------------------------------------------------
+// ---- 4-by-2 word division ----------------------------------------------
 
 // Dividends with upper half below the modulus, so every quotient fits.
 struct Division {

@@ -106,7 +106,7 @@ __attribute__((target("avx2"))) static inline void sqr_groups_avx2(const i64 *A,
 
 // The division in place of A (degree dA) by B (degree dB >= 1), as the
 // portable left-looking kernel: position i ends as A[i] minus the sum of
-// B[j] * A[i + dB - j] over j = lo(i) .. hi(i), scaled by u for quotient
+// B[j] * A[i + dB - j] over its range of j, scaled by u for quotient
 // positions.  In the sums' terms above that is output k = i + dB of X = B
 // and Y = A.
 //
@@ -118,11 +118,10 @@ __attribute__((target("avx2"))) static inline void sqr_groups_avx2(const i64 *A,
 // they read are final.
 __attribute__((target("avx2"))) static inline void div_groups_avx2(
     i64 *A, const i64 *B, i64 dA, i64 dB, u64 p, u64 u, const FixedMul &mu) {
-  const i64 dQ = dA - dB;
-  auto lo_of = [&](i64 i) { return i - dQ > 0 ? i - dQ : 0; };
-  auto hi_of = [&](i64 i) { return dB - 1 < i ? dB - 1 : i; };
-  auto lo = [&](i64 k) { return lo_of(k - dB); };  // by output k = i + dB
-  auto hi = [&](i64 k) { return hi_of(k - dB); };
+  // The range of j for output k = i + dB: j >= i - (dA - dB), j <= dB - 1
+  // and j <= i.
+  auto lo = [&](i64 k) { return k - dA > 0 ? k - dA : 0; };
+  auto hi = [&](i64 k) { return k - dB < dB - 1 ? k - dB : dB - 1; };
   auto finish = [&](i64 i, Acc s) {
     u64 v = (u64)sub_mod(A[i], (i64)acc_reduce(s, p), (i64)p);
     if (i >= dB && u != 1) v = fixed_mul(v, mu);
@@ -130,7 +129,7 @@ __attribute__((target("avx2"))) static inline void div_groups_avx2(
   };
   i64 i = dA;
   for (; i - 3 >= dB; i -= 4) {
-    const i64 i0 = i - 3, J0 = lo_of(i0 + 3), J1 = dB - 4;
+    const i64 i0 = i - 3, J0 = lo(i0 + 3 + dB), J1 = dB - 4;
     if (J1 - J0 + 1 < kConv4Min) {
       for (int L = 3; L >= 0; L--)
         finish(i0 + L, one_sum(B, A, i0 + L + dB, lo, hi, p));
