@@ -22,134 +22,197 @@ int digits128(u128 x) {
   return 2 - (int)(clz64(lo64(x)) / 32);
 }
 
-void split_digits(u64 w, u32 *d) {
-  d[0] = (u32)w;
-  d[1] = (u32)(w >> 32);
+// x << s for s < 64 on words.  (As a plain 128-bit shift GCC must also
+// handle s >= 64 and adds a test and two cmovs.)
+inline u128 shl_small(u128 x, unsigned s) {
+  const u64 lo = lo64(x), hi = hi64(x);
+  return ((u128)((hi << s) | shr_complement(lo, s)) << 64) | (lo << s);
 }
 
-// Short division of the m digits ud by one digit v0 != 0, from the top; the
-// running remainder k stays below v0, so k * 2^32 + digit < v0 * 2^32 and
-// every quotient digit fits 32 bits.  Returns the remainder.
-u32 short_division(const u32 *ud, int m, u32 v0, u32 *qd) {
+// Short division of the m digits of the dividend uw (four words) by one
+// digit v0 != 0, from the top; the running remainder k stays below v0, so
+// k * 2^32 + digit < v0 * 2^32 and every quotient digit fits 32 bits.  The
+// quotient digits are shifted in from the top, so that after a trap that
+// returned (up to eight of them) those above digit 3 leave at the top.
+// Returns the remainder.
+u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
   u64 k = 0;
+  u128 Q = 0;
   for (int j = m - 1; j >= 0; --j) {
-    u64 x = (k << 32) | ud[j];
+    u64 x = (k << 32) | (u32)(uw[j >> 1] >> (32 * (j & 1)));
     u64 qj = x / v0;
-    qd[j] = (u32)qj;
+    Q = (Q << 32) | qj;
     k = x - qj * v0;
   }
+  *quo = Q;
   return (u32)k;
 }
 
-// floor((2^64 - 1) / v) - 2^32 for a normalised digit v (2^31 <= v < 2^32):
-// (2^32 - 1 - v) * 2^32 + 2^32 - 1 divided by v, whose quotient fits 32 bits.
-u64 digit_reciprocal(u64 v) {
-  return ((((~v) & 0xFFFFFFFFu) << 32) | 0xFFFFFFFFu) / v;
+// 64x64 -> 128 product as one mulq.  Through unsigned __int128, GCC keeps
+// the products of the digit step below in stack slots and multiplies by a
+// spilled zero high word; this keeps both halves in registers.
+inline void mul_words(u64 a, u64 b, u64 *hi, u64 *lo) {
+  __asm__("mulq %3" : "=a"(*lo), "=d"(*hi) : "%0"(a), "rm"(b) : "cc");
 }
 
-// floor(x / v) and x mod v for x = u1 * 2^32 + u0, digits u1 <= v and u0,
-// v normalised and inv = digit_reciprocal(v): the Moller-Granlund 2/1 step
-// on 32-bit digits, so that the long division makes one hardware division
-// per call instead of one per quotient digit.  u1 = v (quotient 2^32 or
-// 2^32 + 1, rare) takes the plain division.
-u64 divrem_digits(u64 u1, u64 u0, u64 v, u64 inv, u64 *rem) {
-  if (__builtin_expect(u1 == v, 0)) {
-    u64 x = (u1 << 32) | u0;
-    u64 q = x / v;
-    *rem = x - q * v;
-    return q;
-  }
-  // The estimate q1 + 1 from the top digit; everything is taken mod 2^64
-  // and mod 2^32 as in the one-word step.
-  u64 qq = inv * u1 + (((u1 + 1) << 32) | u0);
-  u64 q1 = qq >> 32, q0 = qq & 0xFFFFFFFFu;
-  u64 r = (u0 - q1 * v) & 0xFFFFFFFFu;
-  if (r > q0) {  // one too large
-    --q1;
-    r = (r + v) & 0xFFFFFFFFu;
-  }
-  if (__builtin_expect(r >= v, 0)) {  // one too small
-    ++q1;
-    r -= v;
-  }
-  *rem = r;
-  return q1 & 0xFFFFFFFFu;  // the estimate is taken mod 2^32 too
-}
-
-// Algorithm D proper on the normalised dividend un (m + 1 digits, un[m] the
-// bits shifted out at the top) and the normalised divisor vn (N digits, top
-// bit of vn[N - 1] set).  Writes quotient digits 0 ... top into qd and the
-// normalised remainder (N digits) into rn.
+// One step of Algorithm D for a normalised divisor vn of N >= 2 digits (top
+// bit of digit N - 1 set).  r1:r0 is the partial remainder R (N digits,
+// below vn); the step divides W = R * 2^32 + d, the digits un[j ... j + N]
+// of step j, by vn, leaves W mod vn in r1:r0 and returns the quotient
+// digit.  W is held as whole words rather than one digit per register, so
+// that the digit loops of the multiply-and-subtract and of the add-back are
+// single carry chains.
 //
-// The N + 1 digits un[j ... j + N] that step j works on are held in the
-// registers w[0 ... N]: after step j the top one is 0 and the others are the
-// partial remainder, which becomes w[1 ... N] of step j - 1 with un[j - 1]
-// shifted in below.  N is a template argument so that every digit loop
-// unrolls and w and vn live in registers.
+// The estimate.  Algorithm D takes qhat = floor(x / v1) from the top two
+// digits x of W and the top digit v1 of vn, then lowers it while qhat >= 2^32
+// or qhat * v2 > rhat * 2^32 + u2, with rhat = x - qhat * v1, u2 the third
+// digit of W and v2 the second of vn, leaving the loop early once rhat >=
+// 2^32.  The second test reads qhat * V > T for the top three digits T of W
+// and the top two V of vn, so the loop stops at the first qhat that is below
+// 2^32 and at most floor(T / V); the early exit stops at that same value
+// (there qhat * v2 < 2^64 <= rhat * 2^32).  floor(T / V) <= floor(x / v1),
+// so the loop ends exactly at min(2^32 - 1, floor(T / V)).  That is one
+// hardware division: V is a word, T < 2^96 and its high word is below 2^32
+// <= V, so the quotient fits a word and the division cannot fault.  The
+// loop's unpredictable branch goes with it, and on current x86-64 cores a
+// division with a quotient of at most 33 bits costs about as much as the
+// two dependent products of a reciprocal step.  As after the loop, qhat is
+// the right digit or one too large.
 //
-// top is the first quotient digit to produce, m - N for the whole of
-// Algorithm D.  A smaller top skips steps whose digits are known to be 0:
-// the partial remainder before step top is then the dividend's own digits
-// top + 1 ... top + N, the higher ones being 0, and each skipped step would
-// only have found qhat = 0 and changed nothing.
+// The multiply-and-subtract.  With S = 32 (N - 2), W = T * 2^S + Wl and
+// vn = V * 2^S + vl, so W - qhat * vn = rt * 2^S + Wl - qhat * vl, where
+// rt = T - qhat * V is the division's remainder.  Only the low product
+// qhat * vl (below 2^96) is left to subtract.  The difference lies in
+// [-vn, vn): it is negative exactly when the subtraction borrows, and then
+// vn is added back.
 template <int N>
-void long_division(const u32 *un, const u32 *vn_in, int top, u32 *qd, u32 *rn) {
-  u64 vn[N], w[N + 1];
-#pragma GCC unroll 4
-  for (int i = 0; i < N; ++i) vn[i] = vn_in[i];
-#pragma GCC unroll 4
-  for (int i = 1; i <= N; ++i) w[i] = un[top + i];
-  const u64 vtop = vn[N - 1], vnext = vn[N - 2];
-  const u64 vinv = digit_reciprocal(vtop);
+inline u64 digit_step(u64 &r0, u64 &r1, u64 d, u128 vn) {
+  constexpr int S = 32 * (N - 2);
+  const u64 V = (u64)(vn >> S);
+  const u64 vl = N == 4 ? lo64(vn) : N == 3 ? (u32)lo64(vn) : 0;
 
-  for (int j = top; j >= 0; --j) {
-    w[0] = un[j];
-    // Estimate from the top two digits.  w[N] <= vtop, so qhat <= 2^32 + 1;
-    // the test below brings it under 2^32 and leaves it at most one too
-    // large.
-    u64 rhat;
-    u64 qhat = divrem_digits(w[N], w[N - 1], vtop, vinv, &rhat);
-    // The second test runs only with qhat < 2^32 and rhat < 2^32, so both of
-    // its sides fit 64 bits.
-    while ((qhat >> 32) != 0 || qhat * vnext > ((rhat << 32) | w[N - 2])) {
-      --qhat;
-      rhat += vtop;
-      if ((rhat >> 32) != 0) break;
-    }
-    // w -= qhat * vn.  Each product is below 2^64; t is the signed digit
-    // difference and k the carry into the next digit, at most 2^32.  The
-    // right shift of a negative t is implementation-defined (arithmetic on
-    // GCC and Clang).
-    int64_t k = 0, t;
-#pragma GCC unroll 4
-    for (int i = 0; i < N; ++i) {
-      u64 p = qhat * vn[i];
-      t = (int64_t)w[i] - k - (int64_t)(p & 0xFFFFFFFFu);
-      w[i] = (u32)t;
-      k = (int64_t)(p >> 32) - (t >> 32);
-    }
-    t = (int64_t)w[N] - k;
-    w[N] = (u32)t;
-    if (t < 0) {
-      // qhat was one too large: add vn back; the final carry cancels the
-      // borrow out of the top digit.
-      --qhat;
-      u64 c = 0;
-#pragma GCC unroll 4
-      for (int i = 0; i < N; ++i) {
-        u64 sum = w[i] + vn[i] + c;
-        w[i] = (u32)sum;
-        c = sum >> 32;
-      }
-      w[N] = (u32)(w[N] + c);
-    }
-    qd[j] = (u32)qhat;
-    // w[N] is now 0: move the remainder up for the next digit.
-#pragma GCC unroll 4
-    for (int i = N; i >= 1; --i) w[i] = w[i - 1];
+  // T = t1:t0, and the word h0 that W puts below rt * 2^S.
+  u64 t1, t0, h0;
+  if (N == 4) {
+    t1 = r1 >> 32;
+    t0 = (r1 << 32) | (r0 >> 32);
+    h0 = (r0 << 32) | d;
+  } else if (N == 3) {
+    t1 = r1;
+    t0 = r0;
+    h0 = d;
+  } else {
+    t1 = r0 >> 32;
+    t0 = (r0 << 32) | d;
+    h0 = 0;
   }
-#pragma GCC unroll 4
-  for (int i = 0; i < N; ++i) rn[i] = (u32)w[i + 1];
+  u64 rt;
+  u64 q = div_2by1(t1, t0, V, &rt);
+
+  u64 n0, n1;
+  unsigned char negative;
+  if (__builtin_expect(q >> 32 == 0, 1)) {
+    u64 p1 = 0, p0, h1;
+    if (N == 4)
+      mul_words(q, vl, &p1, &p0);
+    else
+      p0 = q * vl;  // below 2^64: vl is one digit
+    if (N == 4) {
+      h1 = rt;
+    } else if (N == 3) {
+      h1 = rt >> 32;
+      h0 |= rt << 32;
+    } else {
+      h1 = 0;
+      h0 = rt;
+    }
+    negative = sub_borrow(sub_borrow(0, h0, p0, &n0), h1, p1, &n1);
+  } else {
+    // floor(T / V) >= 2^32: only when R's top two digits equal V.  qhat is
+    // 2^32 - 1 and rt no longer fits a word, so W - qhat * vn is formed in
+    // full, the fifth digit of W and of the product (N = 4) deciding the
+    // sign.
+    q = 0xFFFFFFFFu;
+    const u128 wl = ((((u128)r1 << 64) | r0) << 32) | d;
+    const u128 pl = (u128)q * lo64(vn), ph = (u128)q * hi64(vn);
+    const u128 plow = pl + ((u128)lo64(ph) << 64);
+    const u64 wt = N == 4 ? r1 >> 32 : 0;
+    const u64 ptop = hi64(ph) + (u64)(plow < pl);
+    const u128 diff = wl - plow;
+    n0 = lo64(diff);
+    n1 = hi64(diff);
+    negative = N == 4 ? wt - ptop - (u64)(wl < plow) != 0 : wl < plow;
+  }
+  if (__builtin_expect(negative, 0)) {
+    // qhat was one too large: add vn back; the carry out cancels the
+    // borrow.
+    --q;
+    add_carry(add_carry(0, n0, lo64(vn), &n0), n1, hi64(vn), &n1);
+  }
+  r0 = n0;
+  r1 = n1;
+  return q;
+}
+
+// Quotient digits, shifted in from the top as the steps produce them: after
+// a trap that returned there can be up to eight, and those above digit 3
+// leave at the top, giving the quotient mod 2^128.
+struct Digits {
+  u64 lo = 0, hi = 0;
+  void push(u64 q) {
+    hi = (hi << 32) | (lo >> 32);
+    lo = (lo << 32) | q;
+  }
+  u128 value() const { return ((u128)hi << 64) | lo; }
+};
+
+// Algorithm D's steps j = top ... 0 on the normalised dividend x (x[0 ... 4]
+// its words, x[5] = x[6] = 0 for the digit reads past the top) and the
+// normalised divisor vn of N digits.  The partial remainder before step top
+// is digits top + 1 ... top + N of x: starting below m - N skips steps whose
+// quotient digits are known to be 0 (the digits above top + N are then 0,
+// and each skipped step would only have found qhat = 0 and changed
+// nothing).  Returns the normalised remainder.
+template <int N>
+u128 long_division(const u64 *x, int top, u128 vn, u128 *quo) {
+  const int w = (top + 1) >> 1;
+  u128 R = load128(x + w);
+  if ((top + 1) & 1) R = (R >> 32) | ((u128)x[w + 2] << 96);
+  if (N < 4) R &= ((u128)1 << (32 * N)) - 1;
+  u64 r0 = lo64(R), r1 = hi64(R);
+  Digits Q;
+  for (int j = top; j >= 0; --j)
+    Q.push(digit_step<N>(r0, r1, (u32)(x[j >> 1] >> (32 * (j & 1))), vn));
+  *quo = Q.value();
+  return ((u128)r1 << 64) | r0;
+}
+
+// The same when the quotient is known to be below 2^128 (x < vn * 2^128):
+// x = hi:lo, at most the four steps top <= 3, every digit held in
+// registers.  hi < vn, so digits top + 1 ... top + N are all of x from digit
+// top + 1 up.  The digits still to bring down are kept at the top of L.
+template <int N>
+u128 long_division_fitting(u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
+  const int shift = 32 * (top + 1);
+  const u128 R = shift == 128 ? hi : (lo >> shift) | (hi << (128 - shift));
+  u64 r0 = lo64(R), r1 = hi64(R);
+  u128 L = lo << (32 * (3 - top));
+  Digits Q;
+  for (int j = top; j >= 0; --j) {
+    Q.push(digit_step<N>(r0, r1, hi64(L) >> 32, vn));
+    L <<= 32;
+  }
+  *quo = Q.value();
+  return ((u128)r1 << 64) | r0;
+}
+
+template <int N>
+u128 divide_normalised(u128 lo, u128 hi, u64 top_word, bool fits, int top,
+                       u128 vn, u128 *quo) {
+  if (__builtin_expect(fits, 1))
+    return long_division_fitting<N>(lo, hi, top, vn, quo);
+  const u64 x[7] = {lo64(lo), hi64(lo), lo64(hi), hi64(hi), top_word, 0, 0};
+  return long_division<N>(x, top, vn, quo);
 }
 
 // q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
@@ -171,7 +234,7 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
   const u128 ulo = load128(u), uhi = load128(u + 2), vv = load128(v);
 
   const bool fits = uhi < vv;  // the quotient is below 2^128
-  if (!fits) {
+  if (__builtin_expect(!fits, 0)) {
     zero_divide_trap();
     if (vv == 0) {  // the trap returned: no quotient exists
       store128(q, 0);
@@ -187,68 +250,44 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
   }
 
   // After the early exit u >= v > 0, so both have digits and n <= m.
-  const u64 U0 = u[0], U1 = u[1], U2 = u[2], U3 = u[3];
-  const u64 V0 = lo64(vv), V1 = hi64(vv);
-  int n = digits128(vv);
-  int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
+  const int n = digits128(vv);
+  const int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
 
-  u32 qd[8] = {};  // digits above m - n are never produced and read as 0
-  u64 r0, r1;
-
+  u128 quo, rem;
   if (n == 1) {
-    u32 ud[8];
-    split_digits(U0, ud);
-    split_digits(U1, ud + 2);
-    split_digits(U2, ud + 4);
-    split_digits(U3, ud + 6);
-    r0 = short_division(ud, m, (u32)V0, qd);
-    r1 = 0;
+    rem = short_division(u, m, (u32)lo64(vv), &quo);
   } else {
     // Normalise: shift both left by the leading zeros s of the divisor's top
     // digit.  Shifting whole words by s < 32 gives the same digits as the
-    // digit-by-digit shift; the dividend gains a ninth digit for the bits
-    // shifted out at the top (0 when s = 0).
-    const u64 vtop_word = n > 2 ? V1 : V0;
-    const unsigned s =
-        (unsigned)__builtin_clz((u32)(vtop_word >> (n & 1 ? 0 : 32)));
-    u32 un[9], vn[4], rd[4];
-    split_digits(U0 << s, un);
-    split_digits((U1 << s) | shr_complement(U0, s), un + 2);
-    split_digits((U2 << s) | shr_complement(U1, s), un + 4);
-    split_digits((U3 << s) | shr_complement(U2, s), un + 6);
-    un[8] = (u32)shr_complement(U3, s);
-    split_digits(V0 << s, vn);
-    split_digits((V1 << s) | shr_complement(V0, s), vn + 2);
-    // Digits above m are 0, so un[m] already holds the bits shifted out of
-    // digit m - 1.
+    // digit-by-digit shift; the divisor keeps its n digits and the dividend
+    // gains a ninth digit for the bits shifted out at the top (0 when the
+    // quotient fits, and when s = 0).
+    const unsigned s = (clz64(n > 2 ? hi64(vv) : lo64(vv))) % 32;
+    const u128 vn = shl_small(vv, s);
+    const u128 lo = shl_small(ulo, s);
+    const u128 hi = shl_small(uhi, s) | shr_complement(hi64(ulo), s);
+    const u64 top_word = shr_complement(hi64(uhi), s);
 
     // A quotient below 2^128 has no digit from 4 up: those steps are
     // skipped.  After a trap that returned every digit is produced.
     const int top = fits ? (m - n < 3 ? m - n : 3) : m - n;
+    u128 rn;
     switch (n) {
       case 2:
-        long_division<2>(un, vn, top, qd, rd);
-        rd[2] = rd[3] = 0;
+        rn = divide_normalised<2>(lo, hi, top_word, fits, top, vn, &quo);
         break;
       case 3:
-        long_division<3>(un, vn, top, qd, rd);
-        rd[3] = 0;
+        rn = divide_normalised<3>(lo, hi, top_word, fits, top, vn, &quo);
         break;
       default:
-        long_division<4>(un, vn, top, qd, rd);
+        rn = divide_normalised<4>(lo, hi, top_word, fits, top, vn, &quo);
         break;
     }
-    // Shifting the normalised remainder back by s undoes the normalisation
-    // (digit i takes the low bits of digit i + 1, the top digit zeros).
-    u64 w0 = ((u64)rd[1] << 32) | rd[0], w1 = ((u64)rd[3] << 32) | rd[2];
-    r0 = (w0 >> s) | shl_complement(w1, s);
-    r1 = w1 >> s;
+    // Shifting the normalised remainder back by s undoes the normalisation.
+    rem = rn >> s;
   }
-
-  q[0] = ((u64)qd[1] << 32) | qd[0];
-  q[1] = ((u64)qd[3] << 32) | qd[2];
-  r[0] = r0;
-  r[1] = r1;
+  store128(q, quo);
+  store128(r, rem);
 }
 
 }  // namespace
