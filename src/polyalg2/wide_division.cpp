@@ -190,17 +190,28 @@ u128 long_division(const u64 *x, int top, u128 vn, u128 *quo) {
 // The same when the quotient is known to be below 2^128 (x < vn * 2^128):
 // x = hi:lo, at most the four steps top <= 3, every digit held in
 // registers.  hi < vn, so digits top + 1 ... top + N are all of x from digit
-// top + 1 up.  The digits still to bring down are kept at the top of L.
+// top + 1 up.
 template <int N>
 u128 long_division_fitting(u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
-  const int shift = 32 * (top + 1);
-  const u128 R = shift == 128 ? hi : (lo >> shift) | (hi << (128 - shift));
-  u64 r0 = lo64(R), r1 = hi64(R);
-  u128 L = lo << (32 * (3 - top));
   Digits Q;
-  for (int j = top; j >= 0; --j) {
-    Q.push(digit_step<N>(r0, r1, hi64(L) >> 32, vn));
-    L <<= 32;
+  u64 r0, r1;
+  if (top == 3) {
+    // All four steps, the common case, written out: no variable shifts on
+    // the way to the first division, and no loop control between steps.
+    r0 = lo64(hi);
+    r1 = hi64(hi);
+    const u64 l1 = hi64(lo), l0 = lo64(lo);
+    Q.push(digit_step<N>(r0, r1, l1 >> 32, vn));
+    Q.push(digit_step<N>(r0, r1, (u32)l1, vn));
+    Q.push(digit_step<N>(r0, r1, l0 >> 32, vn));
+    Q.push(digit_step<N>(r0, r1, (u32)l0, vn));
+  } else {
+    const int shift = 32 * (top + 1);
+    const u128 R = (lo >> shift) | (hi << (128 - shift));
+    r0 = lo64(R);
+    r1 = hi64(R);
+    for (int j = top; j >= 0; --j)
+      Q.push(digit_step<N>(r0, r1, (u32)(lo >> (32 * j)), vn));
   }
   *quo = Q.value();
   return ((u128)r1 << 64) | r0;
@@ -249,8 +260,11 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
     return;
   }
 
-  // After the early exit u >= v > 0, so both have digits and n <= m.
-  const int n = digits128(vv);
+  // After the early exit u >= v > 0, so both have digits and n <= m.  One
+  // count of the divisor's leading zeros gives both its digit count n and
+  // the normalising shift s (the leading zeros of its top digit).
+  const unsigned lz = hi64(vv) != 0 ? clz64(hi64(vv)) : 64 + clz64(lo64(vv));
+  const int n = 4 - (int)(lz / 32);
   const int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
 
   u128 quo, rem;
@@ -262,7 +276,7 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
     // digit-by-digit shift; the divisor keeps its n digits and the dividend
     // gains a ninth digit for the bits shifted out at the top (0 when the
     // quotient fits, and when s = 0).
-    const unsigned s = (clz64(n > 2 ? hi64(vv) : lo64(vv))) % 32;
+    const unsigned s = lz % 32;
     const u128 vn = shl_small(vv, s);
     const u128 lo = shl_small(ulo, s);
     const u128 hi = shl_small(uhi, s) | shr_complement(hi64(ulo), s);
