@@ -37,6 +37,14 @@ static inline unsigned char sub_borrow(unsigned char c, u64 a, u64 b, u64 *r) {
   return c;
 }
 
+// 64x64 -> 128 product as one mulq, for the dependent chains of the long
+// division and of the 3/2 step.  Through unsigned __int128 GCC keeps such
+// products in stack slots inside large functions, and multiplies by a
+// spilled zero high word; the asm keeps both halves in registers.
+static inline void mul_words(u64 a, u64 b, u64 *hi, u64 *lo) {
+  __asm__("mulq %3" : "=a"(*lo), "=d"(*hi) : "%0"(a), "rm"(b) : "cc");
+}
+
 // A 256-bit value, least significant word first.
 struct u256 {
   u64 w[4];

@@ -12,26 +12,31 @@ namespace {
 // The 3/2 step: q = floor(W / Dn) and W mod Dn for W = (w2:w1:w0) with
 // (w2:w1) < Dn = (d1:d0), 2^127 <= Dn, inv = floor((2^192 - 1) / Dn) - 2^64.
 // The estimate q1 + 1 is at most one too large and, rarely, one too small;
-// the two corrections fix each case.
+// the two corrections fix each case.  Written on words with carry chains:
+// as 128-bit arithmetic GCC spilled the products to the stack.
 inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
                               u64 *r1_out, u64 *r0_out) {
-  const u128 dn = ((u128)d1 << 64) | d0;
-  u128 qq = (u128)inv * w2 + (((u128)w2 << 64) | w1);
-  u64 q1 = hi64(qq), q0 = lo64(qq);
-  u64 r1 = w1 - q1 * d1;
-  // The remainder for the estimate q1 + 1, mod 2^128.
-  u128 r = (((u128)r1 << 64) | w0) - dn - (u128)q1 * d0;
+  // (q1:q0) = inv * w2 + (w2:w1), mod 2^128.
+  u64 q1, q0;
+  mul_words(inv, w2, &q1, &q0);
+  add_carry(add_carry(0, q0, w1, &q0), q1, w2, &q1);
+  // The remainder for the estimate q1 + 1, mod 2^128:
+  // (w1 - q1 * d1 : w0) - (d1:d0) - q1 * d0.
+  u64 t1, t0, r1 = w1 - q1 * d1, r0;
+  mul_words(q1, d0, &t1, &t0);
+  sub_borrow(sub_borrow(0, w0, d0, &r0), r1, d1, &r1);
+  sub_borrow(sub_borrow(0, r0, t0, &r0), r1, t1, &r1);
   // r1 >= q0 says the estimate was one too large: add Dn back and keep q1.
   // As a mask, since the branch is unpredictable.
-  u64 too_large = 0 - (u64)(hi64(r) >= q0);
+  const u64 too_large = 0 - (u64)(r1 >= q0);
   q1 += 1 + too_large;
-  r += ((u128)(d1 & too_large) << 64) | (d0 & too_large);
-  if (__builtin_expect(r >= dn, 0)) {  // one too small
-    ++q1;
-    r -= dn;
+  add_carry(add_carry(0, r0, d0 & too_large, &r0), r1, d1 & too_large, &r1);
+  if (__builtin_expect(r1 > d1 || (r1 == d1 && r0 >= d0), 0)) {
+    ++q1;  // one too small
+    sub_borrow(sub_borrow(0, r0, d0, &r0), r1, d1, &r1);
   }
-  *r1_out = hi64(r);
-  *r0_out = lo64(r);
+  *r1_out = r1;
+  *r0_out = r0;
   return q1;
 }
 

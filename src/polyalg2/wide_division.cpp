@@ -29,6 +29,12 @@ inline u128 shl_small(u128 x, unsigned s) {
   return ((u128)((hi << s) | shr_complement(lo, s)) << 64) | (lo << s);
 }
 
+// x >> s for s < 64, likewise.
+inline u128 shr_small(u128 x, unsigned s) {
+  const u64 lo = lo64(x), hi = hi64(x);
+  return ((u128)(hi >> s) << 64) | (lo >> s) | shl_complement(hi, s);
+}
+
 // Short division of the m digits of the dividend uw (four words) by one
 // digit v0 != 0, from the top; the running remainder k stays below v0, so
 // k * 2^32 + digit < v0 * 2^32 and every quotient digit fits 32 bits.  The
@@ -46,13 +52,6 @@ u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
   }
   *quo = Q;
   return (u32)k;
-}
-
-// 64x64 -> 128 product as one mulq.  Through unsigned __int128, GCC keeps
-// the products of the digit step below in stack slots and multiplies by a
-// spilled zero high word; this keeps both halves in registers.
-inline void mul_words(u64 a, u64 b, u64 *hi, u64 *lo) {
-  __asm__("mulq %3" : "=a"(*lo), "=d"(*hi) : "%0"(a), "rm"(b) : "cc");
 }
 
 // One step of Algorithm D for a normalised divisor vn of N >= 2 digits (top
@@ -86,7 +85,8 @@ inline void mul_words(u64 a, u64 b, u64 *hi, u64 *lo) {
 // [-vn, vn): it is negative exactly when the subtraction borrows, and then
 // vn is added back.
 template <int N>
-inline u64 digit_step(u64 &r0, u64 &r1, u64 d, u128 vn) {
+__attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
+                                                     u128 vn) {
   constexpr int S = 32 * (N - 2);
   const u64 V = (u64)(vn >> S);
   const u64 vl = N == 4 ? lo64(vn) : N == 3 ? (u32)lo64(vn) : 0;
@@ -192,7 +192,8 @@ u128 long_division(const u64 *x, int top, u128 vn, u128 *quo) {
 // registers.  hi < vn, so digits top + 1 ... top + N are all of x from digit
 // top + 1 up.
 template <int N>
-u128 long_division_fitting(u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
+__attribute__((always_inline)) inline u128 long_division_fitting(
+    u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
   Digits Q;
   u64 r0, r1;
   if (top == 3) {
@@ -226,34 +227,27 @@ u128 divide_normalised(u128 lo, u128 hi, u64 top_word, bool fits, int top,
   return long_division<N>(x, top, vn, quo);
 }
 
-// q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
-//
-// Any quotient of 2^128 or more, and any zero divisor, runs the zero-divide
-// trap: the quotient fits 128 bits exactly when the dividend's upper two
-// words, as one UINT128, are below v.  That one comparison covers the two
-// classic tests (top word above the divisor's high word; both of these 0 and
-// the third word above the low word) and the overflowing dividends they let
-// through, such as a top word equal to the divisor's high word with the
-// third word at or above its low word.  If the trap returns, a non-zero
-// divisor gets the quotient mod 2^128 with the exact remainder (the digit
-// loop produces every quotient digit, up to eight, whatever the guard
-// said); a zero divisor gets q = r = 0.
-//
-// u and v are read in full before q and r are written at the end, so the
-// outputs may overlap the inputs.
-void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
-  const u128 ulo = load128(u), uhi = load128(u + 2), vv = load128(v);
+// The division by an N-digit divisor v whose quotient fits and has four
+// digits, each with its step; s is the normalising shift.
+template <int N>
+__attribute__((always_inline)) inline void four_steps(u128 ulo, u128 uhi,
+                                                      u128 v, unsigned s,
+                                                      u64 *q, u64 *r) {
+  const u128 vn = shl_small(v, s);
+  const u128 lo = shl_small(ulo, s);
+  const u128 hi = shl_small(uhi, s) | shr_complement(hi64(ulo), s);
+  u128 quo;
+  const u128 rn = long_division_fitting<N>(lo, hi, 3, vn, &quo);
+  store128(q, quo);
+  store128(r, shr_small(rn, s));
+}
 
-  const bool fits = uhi < vv;  // the quotient is below 2^128
-  if (__builtin_expect(!fits, 0)) {
-    zero_divide_trap();
-    if (vv == 0) {  // the trap returned: no quotient exists
-      store128(q, 0);
-      store128(r, 0);
-      return;
-    }
-  }
-
+// Every division whose quotient has been checked (or, after a trap that
+// returned, need not fit): the early exit, the one-digit divisor, and the
+// long division for any divisor size and any dividend length.
+__attribute__((noinline)) void divide_any(const u64 *u, u128 vv, bool fits,
+                                          u64 *q, u64 *r) {
+  const u128 ulo = load128(u), uhi = load128(u + 2);
   if (uhi == 0 && ulo < vv) {  // dividend below divisor: nothing to divide
     store128(q, 0);
     store128(r, ulo);
@@ -298,10 +292,57 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
         break;
     }
     // Shifting the normalised remainder back by s undoes the normalisation.
-    rem = rn >> s;
+    rem = shr_small(rn, s);
   }
   store128(q, quo);
   store128(r, rem);
+}
+
+// q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
+//
+// Any quotient of 2^128 or more, and any zero divisor, runs the zero-divide
+// trap: the quotient fits 128 bits exactly when the dividend's upper two
+// words, as one UINT128, are below v.  That one comparison covers the two
+// classic tests (top word above the divisor's high word; both of these 0 and
+// the third word above the low word) and the overflowing dividends they let
+// through, such as a top word equal to the divisor's high word with the
+// third word at or above its low word.  If the trap returns, a non-zero
+// divisor gets the quotient mod 2^128 with the exact remainder (the digit
+// loop produces every quotient digit, up to eight, whatever the guard
+// said); a zero divisor gets q = r = 0.
+//
+// u and v are read in full before q and r are written at the end, so the
+// outputs may overlap the inputs.
+void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
+  const u128 ulo = load128(u), uhi = load128(u + 2), vv = load128(v);
+
+  const bool fits = uhi < vv;  // the quotient is below 2^128
+  if (__builtin_expect(!fits, 0)) {
+    zero_divide_trap();
+    if (vv == 0) {  // the trap returned: no quotient exists
+      store128(q, 0);
+      store128(r, 0);
+      return;
+    }
+  }
+
+  // The common cases, taken first with little to count or choose: a
+  // divisor of four or three digits, whose quotient fits and has a step for
+  // each of its four digits (the dividend has at least n + 3 digits: its
+  // upper half is at least 2^(32 (n - 2))).
+  if (__builtin_expect(fits, 1)) {
+    const u64 v1 = hi64(vv);
+    if (__builtin_expect((v1 >> 32) != 0, 1)) {
+      if (__builtin_expect(hi64(uhi) != 0, 1)) {
+        four_steps<4>(ulo, uhi, vv, clz64(v1), q, r);
+        return;
+      }
+    } else if (v1 != 0 && (uhi >> 32) != 0) {
+      four_steps<3>(ulo, uhi, vv, clz64(v1) - 32, q, r);
+      return;
+    }
+  }
+  divide_any(u, vv, fits, q, r);
 }
 
 }  // namespace
