@@ -58,13 +58,13 @@ static inline u256 mul_2by2(u64 a0, u64 a1, u64 b0, u64 b1) {
   u256 p;
   u64 hi, lo;
   unsigned char c;
-  mul_wide(a0, b0, &p.w[1], &p.w[0]);
-  mul_wide(a1, b1, &p.w[3], &p.w[2]);
-  mul_wide(a1, b0, &hi, &lo);
+  mul_words(a0, b0, &p.w[1], &p.w[0]);
+  mul_words(a1, b1, &p.w[3], &p.w[2]);
+  mul_words(a1, b0, &hi, &lo);
   c = add_carry(0, p.w[1], lo, &p.w[1]);
   c = add_carry(c, p.w[2], hi, &p.w[2]);
   p.w[3] += c;
-  mul_wide(a0, b1, &hi, &lo);
+  mul_words(a0, b1, &hi, &lo);
   c = add_carry(0, p.w[1], lo, &p.w[1]);
   c = add_carry(c, p.w[2], hi, &p.w[2]);
   p.w[3] += c;

@@ -9,28 +9,40 @@
 namespace zp {
 namespace {
 
-// The 3/2 step: q = floor(W / Dn) and W mod Dn for W = (w2:w1:w0) with
-// (w2:w1) < Dn = (d1:d0), 2^127 <= Dn, inv = floor((2^192 - 1) / Dn) - 2^64.
-// The estimate q1 + 1 is at most one too large and, rarely, one too small;
-// the two corrections fix each case.  Written on words with carry chains:
-// as 128-bit arithmetic GCC spilled the products to the stack.
-inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
-                              u64 *r1_out, u64 *r0_out) {
+// The 3/2 step: q = floor(W / Dn) and W mod Dn for a normalised W =
+// (w2:w1:w0) with (w2:w1) < Dn = (d1:d0), 2^127 <= Dn, and inv =
+// floor((2^192 - 1) / Dn) - 2^64.  The estimate q1 + 1 is at most one too
+// large and, rarely, one too small; the two corrections fix each case.
+// Written on words with carry chains: as 128-bit arithmetic GCC spilled the
+// products to the stack.
+//
+// The normalising shifts are left to the callers: a four-word reduction is
+// two steps whose intermediate remainder stays normalised (the remainder of
+// U * 2^s by Dn is (U mod D) * 2^s), so it shifts its operand once on the
+// way in and its result once on the way out, instead of at every step.
+__attribute__((always_inline)) inline u64 _rec32(u64 w2, u64 w1, u64 w0,
+                                                 u64 inv, u64 d0, u64 d1,
+                                                 u64 *r1_out, u64 *r0_out) {
   // (q1:q0) = inv * w2 + (w2:w1), mod 2^128.
   u64 q1, q0;
   mul_words(inv, w2, &q1, &q0);
   add_carry(add_carry(0, q0, w1, &q0), q1, w2, &q1);
   // The remainder for the estimate q1 + 1, mod 2^128:
-  // (w1 - q1 * d1 : w0) - (d1:d0) - q1 * d0.
-  u64 t1, t0, r1 = w1 - q1 * d1, r0;
+  // (w1:w0) - (d1:d0) - q1 * d1 * 2^64 - q1 * d0, the first difference
+  // formed off the estimate's path.
+  u64 c1, c0, t1, t0, r1, r0;
+  sub_borrow(sub_borrow(0, w0, d0, &c0), w1, d1, &c1);
   mul_words(q1, d0, &t1, &t0);
-  sub_borrow(sub_borrow(0, w0, d0, &r0), r1, d1, &r1);
-  sub_borrow(sub_borrow(0, r0, t0, &r0), r1, t1, &r1);
+  r1 = c1 - q1 * d1;
+  sub_borrow(sub_borrow(0, c0, t0, &r0), r1, t1, &r1);
   // r1 >= q0 says the estimate was one too large: add Dn back and keep q1.
-  // As a mask, since the branch is unpredictable.
-  const u64 too_large = 0 - (u64)(r1 >= q0);
-  q1 += 1 + too_large;
-  add_carry(add_carry(0, r0, d0 & too_large, &r0), r1, d1 & too_large, &r1);
+  // A selection, since the branch is unpredictable.
+  u64 s1, s0;
+  add_carry(add_carry(0, r0, d0, &s0), r1, d1, &s1);
+  const bool too_large = r1 >= q0;
+  q1 += too_large ? 0 : 1;
+  r0 = too_large ? s0 : r0;
+  r1 = too_large ? s1 : r1;
   if (__builtin_expect(r1 > d1 || (r1 == d1 && r0 >= d0), 0)) {
     ++q1;  // one too small
     sub_borrow(sub_borrow(0, r0, d0, &r0), r1, d1, &r1);
@@ -40,20 +52,24 @@ inline u64 divrem_3by2_preinv(u64 w2, u64 w1, u64 w0, u64 d1, u64 d0, u64 inv,
   return q1;
 }
 
-// q <- floor(U / D), r <- U mod D for U = (u2:u1:u0) with (u2:u1) < D, and
-// the record (shift, inv, d0, d1) of D.  U < D * 2^64 keeps U << shift within
-// three words.  The shifts are on single words (s < 64, and the complementary
-// shifts give 0 for s = 0).
-inline void _rec32(u64 u0, u64 u1, u64 u2, u64 shift, u64 inv, u64 d0, u64 d1,
-                   u64 *q, u64 *r) {
-  unsigned s = (unsigned)shift;
-  u64 w2 = (u2 << s) | shr_complement(u1, s);
-  u64 w1 = (u1 << s) | shr_complement(u0, s);
-  u64 w0 = u0 << s;
-  u64 r1, r0;
-  *q = divrem_3by2_preinv(w2, w1, w0, d1, d0, inv, &r1, &r0);
-  r[0] = (r0 >> s) | shl_complement(r1, s);
-  r[1] = r1 >> s;
+// The four-word value (a3:a2:a1:a0), with (a3:a2) < D, divided by D of
+// record R: quotient words qh, ql and remainder (y1:y0).  Two 3/2 steps: the
+// top three words, then the remainder X with a0.  U << shift stays within
+// four words because U < D * 2^128.
+__attribute__((always_inline)) inline void reduce_4by2(u64 a0, u64 a1, u64 a2,
+                                                       u64 a3, const RECIP &R,
+                                                       u64 *qh, u64 *ql,
+                                                       u64 *y1, u64 *y0) {
+  const unsigned s = (unsigned)R.shift;
+  const u64 w3 = (a3 << s) | shr_complement(a2, s);
+  const u64 w2 = (a2 << s) | shr_complement(a1, s);
+  const u64 w1 = (a1 << s) | shr_complement(a0, s);
+  const u64 w0 = a0 << s;
+  u64 x1, x0, r1, r0;
+  *qh = _rec32(w3, w2, w1, R.inv, R.d0, R.d1, &x1, &x0);
+  *ql = _rec32(x1, x0, w0, R.inv, R.d0, R.d1, &r1, &r0);  // X < D
+  *y0 = (r0 >> s) | shl_complement(r1, s);
+  *y1 = r1 >> s;
 }
 
 }  // namespace
@@ -101,29 +117,26 @@ RECIP recip2(const UINT128 d) {
 }
 
 void rec256(UINT256 a, RECIP R) {
-  u64 qh, ql, x[2], y[2];
-  _rec32(a[1], a[2], a[3], R.shift, R.inv, R.d0, R.d1, &qh, x);
-  _rec32(a[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &ql, y);  // X < D
+  u64 qh, ql, y1, y0;
+  reduce_4by2(a[0], a[1], a[2], a[3], R, &qh, &ql, &y1, &y0);
   a[0] = ql;
   a[1] = qh;
-  a[2] = y[0];
-  a[3] = y[1];
+  a[2] = y0;
+  a[3] = y1;
 }
 
 // The product is formed in locals first, so r may be a or b.
 void mulrec128(UINT128 r, const UINT128 a, const UINT128 b, RECIP R) {
   u256 p = mul_2by2(a[0], a[1], b[0], b[1]);
-  u64 q, x[2], y[2];
-  _rec32(p.w[1], p.w[2], p.w[3], R.shift, R.inv, R.d0, R.d1, &q, x);
-  _rec32(p.w[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
-  r[0] = y[0];
-  r[1] = y[1];
+  u64 qh, ql, y1, y0;
+  reduce_4by2(p.w[0], p.w[1], p.w[2], p.w[3], R, &qh, &ql, &y1, &y0);
+  r[0] = y0;
+  r[1] = y1;
 }
 
 UINT128V mulrec128i(UINT64 a0, UINT64 a1, UINT64 b0, UINT64 b1, RECIP R) {
   u256 p = mul_2by2(a0, a1, b0, b1);
-  u64 q, x[2], y[2];
-  _rec32(p.w[1], p.w[2], p.w[3], R.shift, R.inv, R.d0, R.d1, &q, x);
-  _rec32(p.w[0], x[0], x[1], R.shift, R.inv, R.d0, R.d1, &q, y);
-  return UINT128V{y[0], y[1]};
+  u64 qh, ql, y1, y0;
+  reduce_4by2(p.w[0], p.w[1], p.w[2], p.w[3], R, &qh, &ql, &y1, &y0);
+  return UINT128V{y0, y1};
 }
