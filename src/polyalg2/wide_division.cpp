@@ -73,10 +73,10 @@ u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
 // so the loop ends exactly at min(2^32 - 1, floor(T / V)).  That is one
 // hardware division: V is a word, T < 2^96 and its high word is below 2^32
 // <= V, so the quotient fits a word and the division cannot fault.  The
-// loop's unpredictable branch goes with it, and on current x86-64 cores a
-// division with a quotient of at most 33 bits costs about as much as the
-// two dependent products of a reciprocal step.  As after the loop, qhat is
-// the right digit or one too large.
+// loop's unpredictable branch goes with it.  (On Zen 3 four such divisions,
+// with quotients of at most 33 bits, beat the one division that would make
+// V's reciprocal plus four multiply-only 2/1 steps: 23 against 31 ns per
+// call.)  As after the loop, qhat is the right digit or one too large.
 //
 // The multiply-and-subtract.  With S = 32 (N - 2), W = T * 2^S + Wl and
 // vn = V * 2^S + vl, so W - qhat * vn = rt * 2^S + Wl - qhat * vl, where
