@@ -82,6 +82,19 @@ static inline u64 shl_complement(u64 x, unsigned s) {
   return (x << 1) << (63 - s);
 }
 
+// x << s for s < 64 on words.  (As a plain 128-bit shift GCC must also
+// handle s >= 64 and adds a test and two cmovs.)
+static inline u128 shl_small(u128 x, unsigned s) {
+  const u64 lo = lo64(x), hi = hi64(x);
+  return ((u128)((hi << s) | shr_complement(lo, s)) << 64) | (lo << s);
+}
+
+// x >> s for s < 64, likewise.
+static inline u128 shr_small(u128 x, unsigned s) {
+  const u64 lo = lo64(x), hi = hi64(x);
+  return ((u128)(hi >> s) << 64) | (lo >> s) | shl_complement(hi, s);
+}
+
 }  // namespace zp
 
 #endif

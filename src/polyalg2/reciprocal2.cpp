@@ -68,8 +68,9 @@ __attribute__((always_inline)) inline void reduce_4by2(u64 a0, u64 a1, u64 a2,
   u64 x1, x0, r1, r0;
   *qh = _rec32(w3, w2, w1, R.inv, R.d0, R.d1, &x1, &x0);
   *ql = _rec32(x1, x0, w0, R.inv, R.d0, R.d1, &r1, &r0);  // X < D
-  *y0 = (r0 >> s) | shl_complement(r1, s);
-  *y1 = r1 >> s;
+  const u128 y = shr_small(((u128)r1 << 64) | r0, s);
+  *y0 = lo64(y);
+  *y1 = hi64(y);
 }
 
 }  // namespace

@@ -22,35 +22,32 @@ int digits128(u128 x) {
   return 2 - (int)(clz64(lo64(x)) / 32);
 }
 
-// x << s for s < 64 on words.  (As a plain 128-bit shift GCC must also
-// handle s >= 64 and adds a test and two cmovs.)
-inline u128 shl_small(u128 x, unsigned s) {
-  const u64 lo = lo64(x), hi = hi64(x);
-  return ((u128)((hi << s) | shr_complement(lo, s)) << 64) | (lo << s);
-}
-
-// x >> s for s < 64, likewise.
-inline u128 shr_small(u128 x, unsigned s) {
-  const u64 lo = lo64(x), hi = hi64(x);
-  return ((u128)(hi >> s) << 64) | (lo >> s) | shl_complement(hi, s);
-}
+// Quotient digits, shifted in from the top as the steps produce them: after
+// a trap that returned there can be up to eight, and those above digit 3
+// leave at the top, giving the quotient mod 2^128.
+struct Digits {
+  u64 lo = 0, hi = 0;
+  void push(u64 q) {
+    hi = (hi << 32) | (lo >> 32);
+    lo = (lo << 32) | q;
+  }
+  u128 value() const { return ((u128)hi << 64) | lo; }
+};
 
 // Short division of the m digits of the dividend uw (four words) by one
 // digit v0 != 0, from the top; the running remainder k stays below v0, so
-// k * 2^32 + digit < v0 * 2^32 and every quotient digit fits 32 bits.  The
-// quotient digits are shifted in from the top, so that after a trap that
-// returned (up to eight of them) those above digit 3 leave at the top.
+// k * 2^32 + digit < v0 * 2^32 and every quotient digit fits 32 bits.
 // Returns the remainder.
 u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
   u64 k = 0;
-  u128 Q = 0;
+  Digits Q;
   for (int j = m - 1; j >= 0; --j) {
     u64 x = (k << 32) | (u32)(uw[j >> 1] >> (32 * (j & 1)));
     u64 qj = x / v0;
-    Q = (Q << 32) | qj;
+    Q.push(qj);
     k = x - qj * v0;
   }
-  *quo = Q;
+  *quo = Q.value();
   return (u32)k;
 }
 
@@ -154,18 +151,6 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
   return q;
 }
 
-// Quotient digits, shifted in from the top as the steps produce them: after
-// a trap that returned there can be up to eight, and those above digit 3
-// leave at the top, giving the quotient mod 2^128.
-struct Digits {
-  u64 lo = 0, hi = 0;
-  void push(u64 q) {
-    hi = (hi << 32) | (lo >> 32);
-    lo = (lo << 32) | q;
-  }
-  u128 value() const { return ((u128)hi << 64) | lo; }
-};
-
 // Algorithm D's steps j = top ... 0 on the normalised dividend x (x[0 ... 4]
 // its words, x[5] = x[6] = 0 for the digit reads past the top) and the
 // normalised divisor vn of N digits.  The partial remainder before step top
@@ -218,13 +203,29 @@ __attribute__((always_inline)) inline u128 long_division_fitting(
   return ((u128)r1 << 64) | r0;
 }
 
+// Normalisation: the dividend (uhi:ulo) and the divisor v shifted left by
+// the leading zeros s < 32 of the divisor's top digit.  Shifting whole words
+// by s gives the same digits as the digit-by-digit shift; the divisor keeps
+// its digit count and the dividend gains a ninth digit, top, for the bits
+// shifted out (0 when the quotient fits, and when s = 0).
+struct Normalised {
+  u128 lo, hi, vn;
+  u64 top;
+};
+
+inline Normalised normalise(u128 ulo, u128 uhi, u128 v, unsigned s) {
+  return Normalised{shl_small(ulo, s),
+                    shl_small(uhi, s) | shr_complement(hi64(ulo), s),
+                    shl_small(v, s), shr_complement(hi64(uhi), s)};
+}
+
 template <int N>
-u128 divide_normalised(u128 lo, u128 hi, u64 top_word, bool fits, int top,
-                       u128 vn, u128 *quo) {
+u128 divide_normalised(const Normalised &x, bool fits, int top, u128 *quo) {
   if (__builtin_expect(fits, 1))
-    return long_division_fitting<N>(lo, hi, top, vn, quo);
-  const u64 x[7] = {lo64(lo), hi64(lo), lo64(hi), hi64(hi), top_word, 0, 0};
-  return long_division<N>(x, top, vn, quo);
+    return long_division_fitting<N>(x.lo, x.hi, top, x.vn, quo);
+  const u64 w[7] = {lo64(x.lo), hi64(x.lo), lo64(x.hi), hi64(x.hi),
+                    x.top,      0,          0};
+  return long_division<N>(w, top, x.vn, quo);
 }
 
 // The division by an N-digit divisor v whose quotient fits and has four
@@ -233,11 +234,9 @@ template <int N>
 __attribute__((always_inline)) inline void four_steps(u128 ulo, u128 uhi,
                                                       u128 v, unsigned s,
                                                       u64 *q, u64 *r) {
-  const u128 vn = shl_small(v, s);
-  const u128 lo = shl_small(ulo, s);
-  const u128 hi = shl_small(uhi, s) | shr_complement(hi64(ulo), s);
+  const Normalised x = normalise(ulo, uhi, v, s);
   u128 quo;
-  const u128 rn = long_division_fitting<N>(lo, hi, 3, vn, &quo);
+  const u128 rn = long_division_fitting<N>(x.lo, x.hi, 3, x.vn, &quo);
   store128(q, quo);
   store128(r, shr_small(rn, s));
 }
@@ -245,9 +244,8 @@ __attribute__((always_inline)) inline void four_steps(u128 ulo, u128 uhi,
 // Every division whose quotient has been checked (or, after a trap that
 // returned, need not fit): the early exit, the one-digit divisor, and the
 // long division for any divisor size and any dividend length.
-__attribute__((noinline)) void divide_any(const u64 *u, u128 vv, bool fits,
-                                          u64 *q, u64 *r) {
-  const u128 ulo = load128(u), uhi = load128(u + 2);
+__attribute__((noinline)) void divide_any(u128 ulo, u128 uhi, u128 vv,
+                                          bool fits, u64 *q, u64 *r) {
   if (uhi == 0 && ulo < vv) {  // dividend below divisor: nothing to divide
     store128(q, 0);
     store128(r, ulo);
@@ -263,18 +261,11 @@ __attribute__((noinline)) void divide_any(const u64 *u, u128 vv, bool fits,
 
   u128 quo, rem;
   if (n == 1) {
-    rem = short_division(u, m, (u32)lo64(vv), &quo);
+    const u64 uw[4] = {lo64(ulo), hi64(ulo), lo64(uhi), hi64(uhi)};
+    rem = short_division(uw, m, (u32)lo64(vv), &quo);
   } else {
-    // Normalise: shift both left by the leading zeros s of the divisor's top
-    // digit.  Shifting whole words by s < 32 gives the same digits as the
-    // digit-by-digit shift; the divisor keeps its n digits and the dividend
-    // gains a ninth digit for the bits shifted out at the top (0 when the
-    // quotient fits, and when s = 0).
     const unsigned s = lz % 32;
-    const u128 vn = shl_small(vv, s);
-    const u128 lo = shl_small(ulo, s);
-    const u128 hi = shl_small(uhi, s) | shr_complement(hi64(ulo), s);
-    const u64 top_word = shr_complement(hi64(uhi), s);
+    const Normalised x = normalise(ulo, uhi, vv, s);
 
     // A quotient below 2^128 has no digit from 4 up: those steps are
     // skipped.  After a trap that returned every digit is produced.
@@ -282,13 +273,13 @@ __attribute__((noinline)) void divide_any(const u64 *u, u128 vv, bool fits,
     u128 rn;
     switch (n) {
       case 2:
-        rn = divide_normalised<2>(lo, hi, top_word, fits, top, vn, &quo);
+        rn = divide_normalised<2>(x, fits, top, &quo);
         break;
       case 3:
-        rn = divide_normalised<3>(lo, hi, top_word, fits, top, vn, &quo);
+        rn = divide_normalised<3>(x, fits, top, &quo);
         break;
       default:
-        rn = divide_normalised<4>(lo, hi, top_word, fits, top, vn, &quo);
+        rn = divide_normalised<4>(x, fits, top, &quo);
         break;
     }
     // Shifting the normalised remainder back by s undoes the normalisation.
@@ -342,7 +333,7 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
       return;
     }
   }
-  divide_any(u, vv, fits, q, r);
+  divide_any(ulo, uhi, vv, fits, q, r);
 }
 
 }  // namespace
