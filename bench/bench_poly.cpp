@@ -34,7 +34,7 @@ uint64_t next_word() {
   return z ^ (z >> 31);
 }
 
-Poly random_poly(int d, int64_t p, bool monic = false) {
+[[maybe_unused]] Poly random_poly(int d, int64_t p, bool monic = false) {
   Poly a((size_t)d + 1);
   for (auto &c : a) c = (int64_t)(next_word() % (uint64_t)p);
   if (a[(size_t)d] == 0 || monic) a[(size_t)d] = 1;

@@ -11,6 +11,10 @@ if(TARGET sparseinterp_core)
     target_link_libraries(${target} PRIVATE sparseinterp_core GTest::gtest_main)
     target_include_directories(${target} PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp)
+    # The process tests run the program itself.
+    target_compile_definitions(${target} PRIVATE
+      SPARSEINTERP_BIN="$<TARGET_FILE:sparseinterp>")
+    add_dependencies(${target} sparseinterp)
     if(TARGET zp_flint)
       target_link_libraries(${target} PRIVATE zp_flint)
       target_compile_definitions(${target} PRIVATE ZP_HAVE_FLINT=1)

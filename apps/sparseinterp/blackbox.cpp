@@ -51,6 +51,9 @@ std::unique_ptr<ProbeStream> BlackBox::probes(const int64_t *alpha, int64_t k0,
 }
 
 std::unique_ptr<BlackBox> make_blackbox(const std::string &bb) {
+  if (bb.empty())
+    throw input_error(
+        "empty black box: expected expr:\"...\", det:FAMILY:N or terms:FILE");
   if (bb.compare(0, 5, "expr:") == 0) return make_expr_box(bb.substr(5));
   if (bb.compare(0, 6, "terms:") == 0) {
     std::string path = bb.substr(6);

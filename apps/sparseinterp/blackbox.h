@@ -1,6 +1,7 @@
 // Black boxes: polynomials that can only be evaluated.  Each one knows its
-// variables and an exclusive bound D_j on the exponent of variable j, and
-// evaluates modulo any prime below 2^63.
+// variables, an exclusive bound D_j <= 2^62 on the exponent of variable j
+// and a bound on its number of terms, and evaluates modulo any prime below
+// 2^63.
 #ifndef SPARSEINTERP_BLACKBOX_H
 #define SPARSEINTERP_BLACKBOX_H
 
@@ -30,6 +31,17 @@ class ProbeStream {
   virtual void next(int64_t *out, int count) = 0;
 };
 
+// The degree bound of a variable whose degree may exceed kMaxExponent: such
+// a box needs --degree.
+constexpr int64_t kDegreeUnbounded = INT64_MAX;
+
+// An upper bound on the number of terms (saturated at UINT64_MAX), and
+// whether it is the exact count of nonzero terms.
+struct TermBound {
+  uint64_t count = UINT64_MAX;
+  bool exact = false;
+};
+
 class BlackBox {
  public:
   virtual ~BlackBox() = default;
@@ -44,18 +56,27 @@ class BlackBox {
   int nvars() const { return (int)names_.size(); }
   const std::vector<std::string> &names() const { return names_; }
   const std::vector<int64_t> &degree_bounds() const { return bounds_; }
+  const TermBound &term_bound() const { return terms_; }
 
  protected:
   std::vector<std::string> names_;
   std::vector<int64_t> bounds_;
+  TermBound terms_;
 };
 
-// "expr:...", "det:FAMILY:N" or "terms:FILE"; throws input_error.
+// "expr:...", "det:FAMILY:N" or "terms:FILE"; throws input_error.  Every
+// degree bound is at most kMaxExponent + 1; a box whose degrees could exceed
+// that is refused here.
 std::unique_ptr<BlackBox> make_blackbox(const std::string &bb);
 
 // A polynomial expression in named variables with + - * ^, parentheses and
 // integer constants, compiled once into a straight-line program.  Variables
-// are numbered in order of first appearance.
+// are numbered in order of first appearance.  Parentheses nest at most
+// kMaxNesting deep; more than kMaxKroneckerVariables variables of positive
+// degree are refused (each has a degree bound of at least 2, and the
+// product of the bounds must stay below p - 1 < 2^63).
+constexpr int kMaxNesting = 1000;
+constexpr int kMaxKroneckerVariables = 62;
 std::unique_ptr<BlackBox> make_expr_box(const std::string &text);
 
 enum class DetFamily { kToeplitz, kCirculant, kGeneric, kVandermonde };
@@ -72,7 +93,8 @@ std::unique_ptr<BlackBox> make_terms_box(const Poly &f,
                                          const std::string &what);
 // Reads a terms file: one "coefficient exponent..." line per term, every
 // line with the same number of exponents; blank lines and lines starting
-// with '#' are skipped; variables are named x1 ... xn.
+// with '#' are skipped; variables are named x1 ... xn; exponents lie in
+// [0, kMaxExponent].
 Poly read_terms_file(const std::string &path);
 
 }  // namespace si

@@ -2,7 +2,7 @@
 #include "cli.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "error.h"
@@ -18,52 +18,80 @@ const char kUsage[] =
     "(Ben-Or/Tiwari with a Kronecker substitution modulo a prime).\n"
     "\n"
     "black boxes (default det:toeplitz:6):\n"
-    "  expr:\"...\"          polynomial expression: names, integers, + - * ^ ( "
-    ")\n"
-    "  det:FAMILY:N        determinant of an N x N symbolic matrix, FAMILY "
-    "one\n"
-    "                      of toeplitz (symmetric), circulant, generic,\n"
-    "                      vandermonde\n"
+    "  expr:\"...\"          polynomial expression: names, integers, + - * ^ "
+    "( ),\n"
+    "                      exponents 0 to 2^62 - 1, parentheses nested at "
+    "most\n"
+    "                      1000 deep\n"
+    "  det:FAMILY:N        determinant of an N x N symbolic matrix, N from 1 "
+    "to\n"
+    "                      64, FAMILY one of toeplitz (symmetric), "
+    "circulant,\n"
+    "                      generic, vandermonde\n"
     "  terms:FILE          lines \"coefficient exponent...\", variables "
-    "x1..xn\n"
+    "x1..xn,\n"
+    "                      exponents 0 to 2^62 - 1\n"
     "options:\n"
     "  --degree D[,D2...]  maximum exponent of every (or of each) variable,\n"
-    "                      instead of the black box's own bounds\n"
-    "  --prime P[,P2...]   primes below 2^63; the first, with p - 1 free of\n"
-    "                      prime factors >= 2^20, recovers the support\n"
-    "                      (default 4179340454199820289 = 29*2^57 + 1)\n"
-    "  --primes K          coefficients modulo K primes, joined by Chinese\n"
-    "                      remaindering, for coefficients beyond p/2 (default "
+    "                      0 to 2^62 - 1, instead of the black box's own "
+    "bounds\n"
+    "  --prime P[,P2...]   up to 64 distinct primes below 2^63; the first, "
+    "with\n"
+    "                      p - 1 free of prime factors >= 2^20, recovers the\n"
+    "                      support (default 4179340454199820289 = 29*2^57 + "
     "1)\n"
-    "  --verify K          check at K random points against the black box,\n"
-    "                      modulo a prime not used otherwise (default 2)\n"
-    "  --seed S            seed of the shift and the random points\n"
+    "  --primes K          coefficients modulo K primes (1 to 64, default 1),\n"
+    "                      joined by Chinese remaindering, for coefficients\n"
+    "                      beyond p/2\n"
+    "  --verify K          check at K random points (0 to 1000000, default "
+    "2)\n"
+    "                      against the black box, modulo a prime not used\n"
+    "                      otherwise\n"
+    "  --max-terms T       stop when the polynomial has more than T terms\n"
+    "                      (1 to 131071, the default)\n"
+    "  --seed S            seed of the shift and the random points (0 to\n"
+    "                      2^64 - 1)\n"
     "  --format text|terms output as 3*x^2*y - 2*z, or as a terms file\n"
-    "  --quiet             no step lines on standard error\n"
-    "The polynomial goes to standard output, the steps to standard error.\n"
-    "Exit status: 0 verified, 1 interpolation failed, 2 bad input.\n";
+    "  --quiet, -q         no step or progress lines on standard error\n"
+    "  --help, -h          this text\n"
+    "The polynomial goes to standard output; the steps, progress lines of\n"
+    "long steps (at most one a second) and any reason for failure to\n"
+    "standard error.\n"
+    "Exit status: 0 verified, 1 interpolation failed or the result could not\n"
+    "be written, 2 bad arguments or input.\n";
 
-bool parse_i64(const std::string &s, int64_t *v) {
-  if (s.empty() || s[0] == '-' || s[0] == '+' || s[0] == ' ') return false;
-  errno = 0;
-  char *end = nullptr;
-  long long x = std::strtoll(s.c_str(), &end, 10);
-  if (errno || *end) return false;
+// A decimal number without sign or spaces; *big is set when it is 2^64 or
+// more (then *v is UINT64_MAX).
+bool parse_u64(const std::string &s, uint64_t *v, bool *big = nullptr) {
+  if (s.empty()) return false;
+  uint64_t x = 0;
+  bool over = false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = (uint64_t)(c - '0');
+    if (x > (UINT64_MAX - digit) / 10) over = true;
+    x = over ? UINT64_MAX : x * 10 + digit;
+  }
+  if (over && !big) return false;
+  if (big) *big = over;
   *v = x;
   return true;
 }
 
+// Numbers of 2^63 or more are kept as INT64_MAX: the range checks refuse
+// them with the option's own limits.
 std::vector<int64_t> parse_list(const std::string &opt, const std::string &s) {
   std::vector<int64_t> v;
   size_t start = 0;
   for (;;) {
     size_t comma = s.find(',', start);
     std::string item = s.substr(start, comma - start);
-    int64_t x;
-    if (!parse_i64(item, &x))
+    uint64_t x;
+    bool big;
+    if (!parse_u64(item, &x, &big))
       throw input_error(opt + ": expected a non-negative integer, found '" +
                         item + "'");
-    v.push_back(x);
+    v.push_back((int64_t)std::min<uint64_t>(x, INT64_MAX));
     if (comma == std::string::npos) return v;
     start = comma + 1;
   }
@@ -75,6 +103,17 @@ int64_t parse_count(const std::string &opt, const std::string &s) {
   return v[0];
 }
 
+// Writes what is left in `out` and throws when any write to it failed.
+void finish(std::ostream &out) {
+  errno = 0;
+  out.flush();
+  if (!out) {
+    const int e = errno;
+    throw failure(std::string("cannot write to standard output") +
+                  (e ? std::string(": ") + std::strerror(e) : std::string()));
+  }
+}
+
 }  // namespace
 
 int run_cli(const std::vector<std::string> &args, std::ostream &out,
@@ -84,6 +123,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     opt.progress_fd = progress_fd;
     opt.log = &err;
     std::string bb, format = "text";
+    bool have_bb = false;
     for (size_t i = 0; i < args.size(); i++) {
       std::string a = args[i], val;
       bool has_val = false;
@@ -98,47 +138,65 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
         if (i + 1 >= args.size()) throw input_error(a + ": a value expected");
         return args[++i];
       };
+      auto flag = [&]() {
+        if (has_val)
+          throw input_error(a + ": takes no value, found '" + val + "'");
+      };
       if (a == "-h" || a == "--help") {
+        flag();
         out << kUsage;
+        finish(out);
         return 0;
       } else if (a == "--bb") {
+        if (have_bb)
+          throw input_error("one black box expected, found '" + bb + "' and '" +
+                            value() + "'");
         bb = value();
+        have_bb = true;
       } else if (a == "--degree") {
         opt.degree = parse_list(a, value());
       } else if (a == "--prime") {
         opt.primes = parse_list(a, value());
       } else if (a == "--primes") {
-        opt.nprimes = (int)std::min<int64_t>(parse_count(a, value()), 1000);
+        opt.nprimes = parse_count(a, value());
       } else if (a == "--verify") {
-        opt.verify = (int)std::min<int64_t>(parse_count(a, value()), 1000000);
+        opt.verify = parse_count(a, value());
+      } else if (a == "--max-terms") {
+        opt.max_terms = parse_count(a, value());
       } else if (a == "--seed") {
-        opt.seed = (uint64_t)parse_count(a, value());
+        std::string v = value();
+        if (!parse_u64(v, &opt.seed))
+          throw input_error(
+              "--seed: expected an integer from 0 to 2^64 - 1, "
+              "found '" +
+              v + "'");
       } else if (a == "--format") {
         format = value();
         if (format != "text" && format != "terms")
-          throw input_error("--format: expected text or terms");
+          throw input_error("--format: expected text or terms, found '" +
+                            format + "'");
       } else if (a == "-q" || a == "--quiet") {
+        flag();
         opt.log = nullptr;
       } else if (!a.empty() && a[0] == '-') {
         throw input_error("unknown option '" + a + "' (see --help)");
-      } else if (bb.empty()) {
+      } else if (!have_bb) {
         bb = a;
+        have_bb = true;
       } else {
         throw input_error("one black box expected, found '" + bb + "' and '" +
                           a + "'");
       }
     }
     if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
-    if (bb.empty()) bb = kDefaultBlackBox;
+    if (!have_bb) bb = kDefaultBlackBox;
     std::unique_ptr<BlackBox> box = make_blackbox(bb);
-    if ((int)opt.primes.size() > opt.nprimes)
-      opt.nprimes = (int)opt.primes.size();
     Result r = interpolate(*box, opt);
     if (format == "terms")
       out << format_terms(r.poly);
     else
       out << format_text(r.poly) << "\n";
-    out.flush();
+    finish(out);
     if (opt.log) {
       *opt.log << "sparseinterp: " << r.poly.terms.size() << " terms";
       if (opt.verify > 0)
@@ -149,7 +207,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     }
     return 0;
   } catch (const Error &e) {
-    err << "sparseinterp: " << e.what() << "\n";
+    err << "sparseinterp: " << printable(e.message()) << "\n";
     return e.status();
   } catch (const std::bad_alloc &) {
     err << "sparseinterp: out of memory\n";

@@ -70,6 +70,7 @@ class DetBox : public BlackBox {
   DetBox(DetFamily f, int N) : f_(f), N_(N) {
     const char *fam[] = {"toeplitz", "circulant", "generic", "vandermonde"};
     what_ = std::string("det:") + fam[(int)f] + ":" + std::to_string(N);
+    count_terms();
     if (f == DetFamily::kGeneric) {
       for (int i = 0; i < N; i++)
         for (int j = 0; j < N; j++) {
@@ -100,6 +101,24 @@ class DetBox : public BlackBox {
   }
 
  private:
+  // N! terms exactly for the generic and Vandermonde matrices (every
+  // permutation gives its own monomial); for the two with repeated entries,
+  // at most N! and at most the C(2N - 1, N) monomials of degree N in N
+  // variables.  Saturates at UINT64_MAX.
+  void count_terms() {
+    u128 fact = 1, binom = 1;
+    for (int k = 1; k <= N_ && fact <= UINT64_MAX; k++) fact *= (u128)k;
+    for (int k = 1; k <= N_ && binom <= UINT64_MAX; k++)
+      binom = binom * (u128)(N_ - 1 + k) / (u128)k;  // C(N - 1 + k, k)
+    const u128 sat = UINT64_MAX;
+    if (f_ == DetFamily::kGeneric || f_ == DetFamily::kVandermonde) {
+      terms_.count = (uint64_t)std::min(fact, sat);
+      terms_.exact = true;
+    } else {
+      terms_.count = (uint64_t)std::min(std::min(fact, binom), sat);
+    }
+  }
+
   DetFamily f_;
   int N_;
   std::string what_;

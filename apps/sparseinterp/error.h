@@ -3,20 +3,24 @@
 #ifndef SPARSEINTERP_ERROR_H
 #define SPARSEINTERP_ERROR_H
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 namespace si {
 
 enum { kExitFailure = 1, kExitUsage = 2 };
 
-class Error : public std::runtime_error {
+class Error : public std::exception {
  public:
-  Error(int status, const std::string &msg)
-      : std::runtime_error(msg), status_(status) {}
+  Error(int status, std::string msg) : msg_(std::move(msg)), status_(status) {}
   int status() const { return status_; }
+  // The whole reason, NUL bytes from the input included (what() would stop
+  // at the first).
+  const std::string &message() const { return msg_; }
+  const char *what() const noexcept override { return msg_.c_str(); }
 
  private:
+  std::string msg_;
   int status_;
 };
 
@@ -26,6 +30,11 @@ inline Error input_error(const std::string &msg) {
 inline Error failure(const std::string &msg) {
   return Error(kExitFailure, msg);
 }
+
+// Text fit for a terminal: control bytes (NUL, escape, C1 controls, DEL)
+// and bytes that are not UTF-8 become \xNN, so that bytes echoed from the
+// user's input can neither drive the terminal nor cut a message short.
+std::string printable(const std::string &s);
 
 }  // namespace si
 

@@ -7,10 +7,11 @@
 //   power  := atom ('^' INTEGER)?
 //   atom   := INTEGER | NAME | '(' sum ')'
 //
-// Unary minus binds looser than '^' (-x^2 is -(x^2)); exponents are
-// non-negative integer literals.
+// Unary minus binds looser than '^' (-x^2 is -(x^2)); exponents are integer
+// literals from 0 to kMaxExponent.
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "blackbox.h"
 #include "error.h"
@@ -73,6 +74,8 @@ class Parser {
     return (int)prog_.code.size() - 1;
   }
 
+  // The recursion goes one level deeper only at '(', which is bounded, so
+  // no input can exhaust the stack.
   int sum() {
     int r = term();
     for (;;) {
@@ -89,10 +92,17 @@ class Parser {
     while (accept('*')) r = emit(Op::kMul, r, factor());
     return r;
   }
+  // Any run of signs in a loop: only its parity matters.
   int factor() {
-    if (accept('-')) return emit(Op::kNeg, factor());
-    if (accept('+')) return factor();
-    return power();
+    bool negate = false;
+    for (;;) {
+      if (accept('-'))
+        negate = !negate;
+      else if (!accept('+'))
+        break;
+    }
+    int r = power();
+    return negate ? emit(Op::kNeg, r) : r;
   }
   int power() {
     int r = atom();
@@ -100,11 +110,13 @@ class Parser {
       size_t start = pos_;
       uint64_t e = 0;
       while (pos_ < s_.size() && std::isdigit((unsigned char)s_[pos_])) {
-        if (e > (UINT64_C(1) << 62) / 10) {
+        const uint64_t digit = (uint64_t)(s_[pos_] - '0');
+        if (e > (kMaxExponent - digit) / 10) {
           pos_ = start;
-          fail("an exponent below 2^62");
+          fail("an exponent from 0 to 2^62 - 1");
         }
-        e = e * 10 + (uint64_t)(s_[pos_++] - '0');
+        e = e * 10 + digit;
+        pos_++;
       }
       if (pos_ == start) fail("a non-negative integer exponent after '^'");
       skip();
@@ -130,14 +142,19 @@ class Parser {
         pos_++;
       std::string name = s_.substr(start, pos_ - start);
       skip();
-      auto it = std::find(prog_.names.begin(), prog_.names.end(), name);
-      int j = (int)(it - prog_.names.begin());
-      if (it == prog_.names.end()) prog_.names.push_back(name);
-      return emit(Op::kVar, j);
+      auto it = index_.emplace(name, (int)prog_.names.size()).first;
+      if (it->second == (int)prog_.names.size()) prog_.names.push_back(name);
+      return emit(Op::kVar, it->second);
     }
-    if (accept('(')) {
+    if (pos_ < s_.size() && s_[pos_] == '(') {
+      if (++depth_ > kMaxNesting)
+        throw input_error("expression, position " + std::to_string(pos_ + 1) +
+                          ": parentheses nested more than " +
+                          std::to_string(kMaxNesting) + " deep");
+      accept('(');
       int r = sum();
       if (!accept(')')) fail("')'");
+      depth_--;
       return r;
     }
     fail("a number, a variable or '('");
@@ -145,7 +162,9 @@ class Parser {
 
   const std::string &s_;
   size_t pos_ = 0;
+  int depth_ = 0;
   Program prog_;
+  std::unordered_map<std::string, int> index_;  // name -> variable number
 };
 
 class ExprEvaluator : public Evaluator {
@@ -193,12 +212,76 @@ class ExprEvaluator : public Evaluator {
   std::vector<int64_t> consts_, reg_;
 };
 
+// Saturating arithmetic on degree and term bounds: UINT64_MAX stands for
+// "too large to matter", and no sum or product wraps.
+uint64_t sat_add(uint64_t a, uint64_t b) {
+  uint64_t r;
+  return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+uint64_t sat_mul(uint64_t a, uint64_t b) {
+  uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+// Number of monomials of degree e in t symbols, C(t + e - 1, e): the terms
+// of a t-term polynomial raised to the power e, at most.
+uint64_t power_terms(uint64_t t, uint64_t e) {
+  if (t <= 1 || e == 0) return 1;
+  const u128 n = (u128)(t - 1) + e;
+  const uint64_t k = std::min<uint64_t>(e, t - 1);
+  if (n >> 64) return UINT64_MAX;  // C(n, k) >= n for 1 <= k < n
+  u128 c = 1;
+  for (uint64_t i = 1; i <= k; i++) {
+    c = c * (n - k + i) / i;  // C(n - k + i, i), exact
+    if (c > UINT64_MAX) return UINT64_MAX;
+  }
+  return (uint64_t)c;
+}
+
+// Degree bounds of one register: the variables of positive degree, sorted,
+// or `too_many` once more than kMaxKroneckerVariables could be positive
+// (then the Kronecker map cannot take the value anyway).  Kept sparse, so
+// that a sum of many variables costs time and memory linear in its length.
+struct Bounds {
+  std::vector<std::pair<int, uint64_t>> deg;
+  bool too_many = false;
+  uint64_t terms = 1;
+};
+
+// Entry-wise max (sums) or saturated sum (products) of two sparse vectors.
+Bounds merge(const Bounds &a, const Bounds &b, bool product) {
+  Bounds r;
+  r.too_many = a.too_many || b.too_many;
+  r.terms = product ? sat_mul(a.terms, b.terms) : sat_add(a.terms, b.terms);
+  if (r.too_many) return r;
+  size_t i = 0, j = 0;
+  while (i < a.deg.size() || j < b.deg.size()) {
+    if (j == b.deg.size() ||
+        (i < a.deg.size() && a.deg[i].first < b.deg[j].first)) {
+      r.deg.push_back(a.deg[i++]);
+    } else if (i == a.deg.size() || b.deg[j].first < a.deg[i].first) {
+      r.deg.push_back(b.deg[j++]);
+    } else {
+      uint64_t x = a.deg[i].second, y = b.deg[j].second;
+      r.deg.push_back(
+          {a.deg[i].first, product ? sat_add(x, y) : std::max(x, y)});
+      i++;
+      j++;
+    }
+  }
+  if (r.deg.size() > (size_t)kMaxKroneckerVariables) {
+    r.deg.clear();
+    r.too_many = true;
+  }
+  return r;
+}
+
 class ExprBox : public BlackBox {
  public:
   explicit ExprBox(const std::string &text) : text_(text) {
     prog_ = Parser(text_).parse();
     names_ = prog_.names;
-    bounds_ = degrees();
+    bound();
   }
   std::string describe() const override { return "expr:" + text_; }
   std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
@@ -206,45 +289,59 @@ class ExprBox : public BlackBox {
   }
 
  private:
-  // Degree bounds by propagation through the program (exact unless terms
-  // cancel), saturated at 2^62; returned as exclusive bounds D_j = deg + 1.
-  std::vector<int64_t> degrees() const {
-    const int64_t cap = INT64_C(1) << 62;
-    size_t n = names_.size();
-    std::vector<std::vector<int64_t>> d(prog_.code.size());
+  // Degree and term bounds by propagation through the program (exact
+  // degrees unless terms cancel), as exclusive bounds D_j = deg + 1, with
+  // kDegreeUnbounded where the degree may exceed kMaxExponent.  The parser
+  // makes a tree (every register is an operand once), so each operand's
+  // bounds are released as soon as they are used.
+  void bound() {
+    std::vector<Bounds> b(prog_.code.size());
     for (size_t i = 0; i < prog_.code.size(); i++) {
       const Instr &in = prog_.code[i];
-      std::vector<int64_t> v(n, 0);
+      Bounds &x = b[(size_t)in.a], &y = b[(size_t)in.b];
+      Bounds v;
       switch (in.op) {
         case Op::kConst:
           break;
         case Op::kVar:
-          v[(size_t)in.a] = 1;
+          v.deg.push_back({in.a, 1});
           break;
         case Op::kAdd:
         case Op::kSub:
-          for (size_t j = 0; j < n; j++)
-            v[j] = std::max(d[(size_t)in.a][j], d[(size_t)in.b][j]);
+          v = merge(x, y, false);
           break;
         case Op::kMul:
-          for (size_t j = 0; j < n; j++)
-            v[j] = std::min(cap, d[(size_t)in.a][j] + d[(size_t)in.b][j]);
+          v = merge(x, y, true);
           break;
         case Op::kNeg:
-          v = d[(size_t)in.a];
+          v = std::move(x);
           break;
         case Op::kPow:
-          for (size_t j = 0; j < n; j++) {
-            int64_t a = d[(size_t)in.a][j];
-            v[j] = (a && in.e > (uint64_t)(cap / a)) ? cap : a * (int64_t)in.e;
-          }
+          if (in.e == 0) break;  // the constant 1
+          v.too_many = x.too_many;
+          v.deg = std::move(x.deg);
+          for (auto &d : v.deg) d.second = sat_mul(d.second, in.e);
+          v.terms = power_terms(x.terms, in.e);
           break;
       }
-      d[i] = std::move(v);
+      if (in.op != Op::kConst && in.op != Op::kVar) {
+        x = Bounds();
+        if (in.op == Op::kAdd || in.op == Op::kSub || in.op == Op::kMul)
+          y = Bounds();
+      }
+      b[i] = std::move(v);
     }
-    std::vector<int64_t> D(n);
-    for (size_t j = 0; j < n; j++) D[j] = d.back()[j] + 1;
-    return D;
+    const Bounds &top = b.back();
+    if (top.too_many)
+      throw input_error("expression: more than " +
+                        std::to_string(kMaxKroneckerVariables) +
+                        " variables of positive degree; the product of their "
+                        "degree bounds, 2^63 or more, exceeds any p - 1");
+    bounds_.assign(names_.size(), 1);
+    for (const auto &d : top.deg)
+      bounds_[(size_t)d.first] =
+          d.second > kMaxExponent ? kDegreeUnbounded : (int64_t)d.second + 1;
+    terms_.count = top.terms;
   }
 
   std::string text_;

@@ -3,8 +3,15 @@
 #include <iostream>
 
 #include "cli.h"
+#include "streams.h"
 
 int main(int argc, char **argv) {
+  if (!si::open_standard_descriptors()) {
+    std::cerr << "sparseinterp: standard output is closed: the result would "
+                 "be lost\n";
+    return 1;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
-  return si::run_cli(args, std::cout, std::cerr, 2);
+  int status = si::run_cli(args, std::cout, std::cerr, 2);
+  return si::close_standard_output(status, std::cerr);
 }

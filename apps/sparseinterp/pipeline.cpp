@@ -72,11 +72,12 @@ bool distinct(std::vector<int64_t> v) {
   return std::adjacent_find(v.begin(), v.end()) == v.end();
 }
 
-// Shared state of one run: the log and the step table.
+// Shared state of one run: the log, the progress lines and the step table.
 struct Run {
   const Options &opt;
   Result &res;
   Random rng;
+  Progress progress;
 
   void step(const std::string &name, const std::string &count, double secs) {
     res.steps.push_back({name, count, secs});
@@ -91,12 +92,12 @@ struct Run {
     }
   }
   void note(const std::string &s) {
-    if (opt.log) *opt.log << "sparseinterp: " << s << "\n";
+    if (opt.log) *opt.log << "sparseinterp: " << printable(s) << "\n";
   }
 };
 
 struct Support {
-  std::vector<std::vector<uint32_t>> exps;
+  std::vector<std::vector<Exponent>> exps;
   std::vector<int64_t> coeffs;  // residues at the support prime
 };
 
@@ -118,9 +119,9 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     run.note(hdr.str());
 
     std::unique_ptr<ProbeStream> stream = box.probes(alpha.data(), s, P);
-    ProbeBuffer buf{stream.get(), {}, 0};
+    ProbeBuffer buf{stream.get(), {}, 0, &run.progress};
     double t0 = now();
-    Recurrence rec = find_recurrence(buf, P);
+    Recurrence rec = find_recurrence(buf, P, run.opt.max_terms, &run.progress);
     double t1 = now();
     double tp = buf.seconds;
     run.step("probes",
@@ -133,7 +134,7 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
 
     double t2 = now();
     std::vector<int64_t> roots =
-        find_roots(rec.L, rec.degree, P, run.opt.progress_fd);
+        find_roots(rec.L, rec.degree, P, run.opt.progress_fd, &run.progress);
     double t3 = now();
     run.step("roots", std::to_string(roots.size()), t3 - t2);
     if ((int)roots.size() != rec.degree ||
@@ -145,9 +146,12 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     }
 
     Support sup;
-    sup.exps.assign(roots.size(), std::vector<uint32_t>(n));
+    sup.exps.assign(roots.size(), std::vector<Exponent>(n));
     bool ok = true;
     for (size_t k = 0; k < roots.size() && ok; k++) {
+      if ((k & 1023) == 0)
+        run.progress.tick("logarithms: " + std::to_string(k) + " of " +
+                          std::to_string(roots.size()));
       int64_t K = ctx.dlog.log(roots[k]);
       if (!kr.decode(K, sup.exps[k].data())) {
         ok = false;
@@ -160,7 +164,7 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     run.step("logarithms", std::to_string(roots.size()), t4 - t3);
     if (!ok) continue;
 
-    sup.coeffs = solve_weights(roots, buf.S.data(), s, P);
+    sup.coeffs = solve_weights(roots, buf.S.data(), s, P, &run.progress);
     double t5 = now();
     run.step("coefficients", std::to_string(roots.size()), t5 - t4);
     return sup;
@@ -175,7 +179,7 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
 // when the support misses a term (its coefficient vanished at the support
 // prime).
 bool coefficients_at(const BlackBox &box, const Mod &Q,
-                     const std::vector<std::vector<uint32_t>> &exps, Run &run,
+                     const std::vector<std::vector<Exponent>> &exps, Run &run,
                      std::vector<int64_t> *X) {
   const int n = box.nvars();
   const size_t tau = exps.size();
@@ -193,7 +197,7 @@ bool coefficients_at(const BlackBox &box, const Mod &Q,
     std::unique_ptr<ProbeStream> stream = box.probes(r.data(), 1, Q);
     std::vector<int64_t> S(tau + kConfirm);
     stream->next(S.data(), (int)S.size());
-    *X = solve_weights(mu, S.data(), 1, Q);
+    *X = solve_weights(mu, S.data(), 1, Q, &run.progress);
     // S[i] = sum_k X_k mu_k^(1 + i) for the extra i = tau .. tau+kConfirm-1.
     std::vector<int64_t> w(tau);
     for (size_t k = 0; k < tau; k++)
@@ -243,10 +247,10 @@ Kronecker::Kronecker(const std::vector<int64_t> &bounds) : D(bounds) {
   range = (int64_t)r;
 }
 
-bool Kronecker::decode(int64_t K, uint32_t *e) const {
+bool Kronecker::decode(int64_t K, Exponent *e) const {
   if (K < 0 || K >= range) return false;
   for (size_t j = 0; j < D.size(); j++) {
-    e[j] = (uint32_t)(K % D[j]);
+    e[j] = (Exponent)(K % D[j]);
     K /= D[j];
   }
   return true;
@@ -259,25 +263,53 @@ void ProbeBuffer::extend(size_t n) {
   double t0 = now();
   size_t have = S.size();
   S.resize(n);
-  stream->next(S.data() + have, (int)(n - have));
+  // In chunks, so that a slow black box still shows progress.
+  const size_t chunk = 4096;
+  while (have < n) {
+    const size_t k = std::min(chunk, n - have);
+    stream->next(S.data() + have, (int)k);
+    have += k;
+    if (progress && have < n)
+      progress->tick("probes: " + std::to_string(have) + " of " +
+                     std::to_string(n));
+  }
   seconds += now() - t0;
 }
 
-Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P) {
+size_t probe_cap(int64_t max_terms) {
+  size_t N = 16;
+  while (N < 2 * (size_t)max_terms + 2) N *= 2;
+  return N;
+}
+
+Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
+                           Progress *progress) {
   Recurrence r;
   std::vector<int64_t> L, W;
+  const size_t cap = probe_cap(max_terms);
+  auto too_many = [&]() {
+    return failure("the recurrence did not settle within " +
+                   std::to_string(cap) + " probes: more than " +
+                   std::to_string(max_terms) + " terms (--max-terms " +
+                   std::to_string(max_terms) + ")");
+  };
   for (size_t N = 16;; N *= 2) {
-    if (N > kMaxProbes)
-      throw failure("the recurrence did not settle within " +
-                    std::to_string(kMaxProbes) + " probes: more than " +
-                    std::to_string(kMaxProbes / 2) + " terms");
+    if (N > cap) throw too_many();
     buf.extend(N);
     const int64_t *S = buf.S.data();
     size_t half = N / 2;
     L.assign(half + 1, 0);
     W.assign(6 * half + 3, 0);
-    int d = BerlekampMassey64s(S, (int)N, L.data(), W.data(), P.m());
+    int d;
+    {
+      Heartbeat hb(progress, "recurrence on " + std::to_string(N) + " probes");
+      d = BerlekampMassey64s(S, (int)N, L.data(), W.data(), P.m());
+    }
     r.tries++;
+    if (progress)
+      progress->tick(std::to_string(N) + " probes, recurrence degree " +
+                     std::to_string(d) + " so far");
+    if (d > max_terms) throw too_many();
     size_t used = N;  // the routine drops trailing zeros first
     while (used > 0 && S[used - 1] == 0) used--;
     if (d >= (int)(used / 2)) continue;  // not below half: more probes
@@ -296,6 +328,10 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P) {
     // The first run makes sum_i L_i S[j + i] vanish for the windows
     // j < used / 2; check the rest up to the last probe.
     for (size_t j = used / 2; j + (size_t)d < total && ok; j++) {
+      if (progress && (j & 1023) == 0)
+        progress->tick("checking the recurrence of degree " +
+                       std::to_string(d) + " on " + std::to_string(total) +
+                       " probes");
       int64_t sum = 0;
       for (int i = 0; i <= d; i++) sum = P.add(sum, P.mul(L[i], S[j + i]));
       ok = sum == 0;
@@ -309,13 +345,15 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P) {
 }
 
 std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
-                                const Mod &P, int progress_fd) {
+                                const Mod &P, int progress_fd,
+                                Progress *progress) {
   std::vector<int64_t> A(L.begin(), L.begin() + degree + 1);
   std::vector<int64_t> V(std::max(degree, 1));
   std::vector<int64_t> W(std::max(3 * degree - 1, 1));
   int count;
   {
     StdoutRedirect redirect(progress_fd);
+    Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
     count = polroots64s(A.data(), degree, V.data(), W.data(), P.m());
   }
   V.resize(count);
@@ -323,44 +361,79 @@ std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
 }
 
 std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
-                                   const int64_t *S, int k0, const Mod &P) {
+                                   const int64_t *S, int k0, const Mod &P,
+                                   Progress *progress) {
   const int n = (int)V.size();
   std::vector<int64_t> X(n), M(n + 1), Q(n + 1);
   if (n == 0) return X;
   // The solver reports equal nodes on standard output; callers pass
   // distinct nodes, but the line must never reach the result either way.
   StdoutRedirect redirect(2);
+  Heartbeat hb(progress, "coefficients of " + std::to_string(n) + " terms");
   VandermondeSolve64s(V.data(), S, n, X.data(), M.data(), Q.data(), k0, P.m());
   return X;
 }
 
 // ---- the whole run ---------------------------------------------------------
 
+namespace {
+// An option's value in a message; the parser keeps numbers of 2^63 or more
+// as INT64_MAX.
+std::string shown(int64_t v) {
+  return v == INT64_MAX ? std::string("2^63 or more") : std::to_string(v);
+}
+}  // namespace
+
+void check_options(const Options &opt, int nvars) {
+  if (opt.nprimes < 1 || opt.nprimes > kMaxPrimes)
+    throw input_error("--primes: expected a count from 1 to " +
+                      std::to_string(kMaxPrimes) + ", found " +
+                      shown(opt.nprimes));
+  if ((int64_t)opt.primes.size() > kMaxPrimes)
+    throw input_error("--prime: at most " + std::to_string(kMaxPrimes) +
+                      " primes, found " + std::to_string(opt.primes.size()));
+  if (opt.verify < 0 || opt.verify > kMaxVerify)
+    throw input_error("--verify: expected a count from 0 to " +
+                      std::to_string(kMaxVerify) + ", found " +
+                      shown(opt.verify));
+  if (opt.max_terms < 1 || opt.max_terms > kMaxTerms)
+    throw input_error("--max-terms: expected a count from 1 to " +
+                      std::to_string(kMaxTerms) + ", found " +
+                      shown(opt.max_terms));
+  for (int64_t d : opt.degree)
+    if (d < 0 || (uint64_t)d > kMaxExponent)
+      throw input_error("--degree: expected bounds from 0 to 2^62 - 1, found " +
+                        shown(d));
+  if (opt.degree.size() > 1 && (int)opt.degree.size() != nvars)
+    throw input_error("--degree gives " + std::to_string(opt.degree.size()) +
+                      " bounds for " + std::to_string(nvars) + " variables");
+  for (size_t i = 0; i < opt.primes.size(); i++)
+    for (size_t k = 0; k < i; k++)
+      if (opt.primes[k] == opt.primes[i])
+        throw input_error("--prime: " + std::to_string(opt.primes[i]) +
+                          " is given twice; the primes must be distinct");
+}
+
 Result interpolate(const BlackBox &box, const Options &opt) {
-  Result res;
-  Run run{opt, res, Random(opt.seed)};
   const int n = box.nvars();
+  check_options(opt, n);
+  Result res;
+  Run run{opt, res, Random(opt.seed), Progress(opt.log)};
 
   std::vector<int64_t> D = box.degree_bounds();
-  if (!opt.degree.empty()) {
-    if (opt.degree.size() != 1 && (int)opt.degree.size() != n)
-      throw input_error("--degree gives " + std::to_string(opt.degree.size()) +
-                        " bounds for " + std::to_string(n) + " variables");
-    for (int j = 0; j < n; j++) {
-      int64_t d = opt.degree.size() == 1 ? opt.degree[0] : opt.degree[j];
-      if (d < 0 || d >= (INT64_C(1) << 31))
-        throw input_error("--degree: a bound from 0 to 2^31 - 2 expected");
-      D[j] = d + 1;
-    }
-  }
+  for (int j = 0; j < n && !opt.degree.empty(); j++)
+    D[j] = (opt.degree.size() == 1 ? opt.degree[0] : opt.degree[j]) + 1;
+  for (int j = 0; j < n; j++)
+    if (D[j] == kDegreeUnbounded)
+      throw input_error("the degree in " + box.names()[j] +
+                        " may exceed 2^62 - 1, the largest exponent that can "
+                        "be recovered (give --degree if it does not)");
   Kronecker kr(D);
 
   std::vector<int64_t> primes = opt.primes;
   if (primes.empty()) primes.push_back(kDefaultPrime);
-  if (opt.nprimes < 1 || opt.nprimes > 64)
-    throw input_error("--primes: a count from 1 to 64 expected");
   for (int64_t q : smooth_primes())
-    if ((int)primes.size() < opt.nprimes &&
+    if ((int64_t)primes.size() < opt.nprimes &&
         std::find(primes.begin(), primes.end(), q) == primes.end())
       primes.push_back(q);
   for (int64_t q : primes)
@@ -386,6 +459,24 @@ Result interpolate(const BlackBox &box, const Options &opt) {
                                : std::to_string(kr.range)) +
         ", exceeds p - 1 = " + std::to_string(primes[0] - 1) +
         ": the Kronecker map needs distinct exponents modulo p - 1");
+
+  // A box with more terms than allowed is refused before any probe when the
+  // count is known exactly; a mere bound is announced.
+  {
+    const TermBound tb = box.term_bound();
+    const uint64_t most = std::min(tb.count, (uint64_t)kr.range);
+    if (most > (uint64_t)opt.max_terms) {
+      if (tb.exact)
+        throw failure(box.describe() + " has " + std::to_string(tb.count) +
+                      " terms, more than the limit of " +
+                      std::to_string(opt.max_terms) + " (--max-terms)");
+      run.note(
+          "up to " +
+          (most == UINT64_MAX ? std::string("2^64") : std::to_string(most)) +
+          " terms possible; the run stops past " +
+          std::to_string(opt.max_terms) + " (--max-terms)");
+    }
+  }
 
   Support sup = recover_support(box, ctx, kr, run);
   const size_t K = primes.size();
@@ -491,9 +582,11 @@ Result interpolate(const BlackBox &box, const Options &opt) {
             "verification failed at a random point modulo " +
             std::to_string(vq) +
             ": a degree bound may be too small (exponents collide), or a "
-            "coefficient may exceed half the product of the primes (try "
-            "--primes " +
-            std::to_string(K + 1) + ")");
+            "coefficient may exceed half the product of the primes" +
+            ((int64_t)K < kMaxPrimes
+                 ? " (try --primes " + std::to_string(K + 1) + ")"
+                 : std::string(" of the largest --primes ") +
+                       std::to_string(kMaxPrimes)));
       }
     }
     run.step("verification",

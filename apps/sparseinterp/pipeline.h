@@ -16,6 +16,7 @@
 #include "modarith.h"
 #include "poly.h"
 #include "primes.h"
+#include "progress.h"
 
 namespace si {
 
@@ -43,7 +44,7 @@ struct Kronecker {
   std::vector<int64_t> D, E;
   int64_t range;
   // Digits of K base D_j; false when K >= range (a digit out of range).
-  bool decode(int64_t K, uint32_t *e) const;
+  bool decode(int64_t K, Exponent *e) const;
 };
 
 // Small deterministic generator for shifts and random points (splitmix64).
@@ -72,7 +73,8 @@ double cpu_seconds();
 struct ProbeBuffer {
   ProbeStream *stream;
   std::vector<int64_t> S;
-  double seconds;  // spent in the stream
+  double seconds;                // spent in the stream
+  Progress *progress = nullptr;  // ticked between chunks of probes
   void extend(size_t n);
 };
 
@@ -87,34 +89,57 @@ struct Recurrence {
 // recurrence on the windows the first run did not cover instead of running
 // Berlekamp-Massey again: for 2*degree <= terms the minimal recurrence is
 // unique, so a rerun would return the same polynomial exactly when the check
-// passes.  Throws failure when kMaxProbes probes do not settle it (the
-// root finder's quadratic cost makes such sizes impractical anyway).
+// passes.  Throws failure when the recurrence has more than max_terms
+// terms: then probe_cap(max_terms) probes do not settle it, or settle it at
+// a larger degree.
 constexpr int kConfirm = 8;
-constexpr size_t kMaxProbes = size_t(1) << 18;
-Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P);
+// Terms a run can recover at most (--max-terms): 2^18 probes, beyond which
+// the quadratic recurrence and root steps are impractical.
+constexpr int64_t kMaxTerms = (INT64_C(1) << 17) - 1;
+// The probes that settle any recurrence of degree <= max_terms: the
+// smallest power of two from 16 above 2 max_terms + 1.
+size_t probe_cap(int64_t max_terms);
+Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P,
+                           int64_t max_terms = kMaxTerms,
+                           Progress *progress = nullptr);
 
 // Where the root finder's progress lines go: a file descriptor, or -1 for
 // nowhere.  They never reach standard output.
 std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
-                                const Mod &P, int progress_fd);
+                                const Mod &P, int progress_fd,
+                                Progress *progress = nullptr);
 
 // Weights X with sum_j X_j V_j^(k0 + k) = S[k], k < n.
 std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
-                                   const int64_t *S, int k0, const Mod &P);
+                                   const int64_t *S, int k0, const Mod &P,
+                                   Progress *progress = nullptr);
 
 // ---- the whole run --------------------------------------------------------
 
+// Limits of the options, all checked in check_options.
+constexpr int64_t kMaxPrimes = 64;
+constexpr int64_t kMaxVerify = 1000000;
+
 struct Options {
-  std::vector<int64_t> primes;  // the first recovers the support; default one
-  int nprimes = 1;              // primes used for the coefficients
-  int verify = 2;               // random points checked at a fresh prime
+  std::vector<int64_t> primes;  // distinct; the first recovers the support
+                                // (default kDefaultPrime)
+  int64_t nprimes = 1;          // primes for the coefficients, 1..kMaxPrimes
+  int64_t verify = 2;           // random points checked at a fresh prime,
+                                // 0..kMaxVerify
   uint64_t seed = 0x5eed5eedull;
-  std::vector<int64_t> degree;  // maximum exponent per variable (or one for
-                                // all); empty: the black box's own bounds
-  int attempts = 3;             // shifts tried before giving up
-  std::ostream *log = nullptr;  // step lines, or none
-  int progress_fd = -1;         // root finder's lines (2: standard error)
+  std::vector<int64_t> degree;    // maximum exponent per variable (or one for
+                                  // all), 0..kMaxExponent; empty: the black
+                                  // box's own bounds
+  int64_t max_terms = kMaxTerms;  // 1..kMaxTerms
+  int attempts = 3;               // shifts tried before giving up
+  std::ostream *log = nullptr;    // step and progress lines, or none
+  int progress_fd = -1;           // root finder's lines (2: standard error)
 };
+
+// Throws input_error naming the option when a value is out of its range,
+// the degree list has neither one nor nvars entries, or a prime is given
+// twice.
+void check_options(const Options &opt, int nvars);
 
 struct Step {
   std::string name;

@@ -56,7 +56,7 @@ std::string format_terms(const Poly &f) {
   std::string s;
   for (const Term &t : f.terms) {
     s += t.c.str();
-    for (uint32_t e : t.e) s += " " + std::to_string(e);
+    for (Exponent e : t.e) s += " " + std::to_string(e);
     s += "\n";
   }
   return s;

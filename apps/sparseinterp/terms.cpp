@@ -2,6 +2,10 @@
 // no general evaluation: monomial k takes the values c_k mu_k^i along the
 // probe sequence, mu_k its value at (alpha_1, ..., alpha_n), so each probe
 // costs one product by a fixed factor per term.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +73,8 @@ class TermsBox : public BlackBox {
     for (const Term &t : f_.terms)
       for (size_t j = 0; j < t.e.size(); j++)
         bounds_[j] = std::max(bounds_[j], (int64_t)t.e[j] + 1);
+    terms_.count = f_.terms.size();  // normalised: no zero, no repeat
+    terms_.exact = true;
   }
   std::string describe() const override { return what_; }
   std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
@@ -92,8 +98,13 @@ std::unique_ptr<BlackBox> make_terms_box(const Poly &f,
 }
 
 Poly read_terms_file(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw input_error("terms file '" + path + "': is a directory");
   std::ifstream in(path);
-  if (!in) throw input_error("terms file '" + path + "': cannot be read");
+  if (!in)
+    throw input_error("terms file '" + path +
+                      "': cannot be read: " + std::strerror(errno));
   Poly f;
   std::string line;
   int lineno = 0;
@@ -117,19 +128,25 @@ Poly read_terms_file(const std::string &path) {
                         tok[0] + "'");
     for (size_t j = 1; j < tok.size(); j++) {
       const std::string &s = tok[j];
-      uint64_t e = 0;
-      bool ok = !s.empty() && s.size() <= 10;
-      for (char c : s) ok = ok && c >= '0' && c <= '9';
-      if (ok) e = std::stoull(s);
-      if (!ok || e >= (UINT64_C(1) << 31))
+      Exponent e = 0;
+      bool ok = !s.empty();
+      for (size_t k = 0; k < s.size() && ok; k++) {
+        const Exponent digit = (Exponent)(s[k] - '0');
+        ok = s[k] >= '0' && s[k] <= '9' && e <= (kMaxExponent - digit) / 10;
+        e = e * 10 + digit;
+      }
+      if (!ok)
         throw input_error(where +
-                          "expected an exponent from 0 to 2^31 - 1, "
+                          "expected an exponent from 0 to 2^62 - 1, "
                           "found '" +
                           s + "'");
-      t.e.push_back((uint32_t)e);
+      t.e.push_back(e);
     }
     f.terms.push_back(std::move(t));
   }
+  if (in.bad())
+    throw input_error("terms file '" + path + "': read error after line " +
+                      std::to_string(lineno));
   for (long j = 1; j <= nexp; j++) f.names.push_back("x" + std::to_string(j));
   f.normalize();
   return f;

@@ -49,11 +49,11 @@ Job &job(int t) {
   Random rng(1000 + (uint64_t)t);
   Poly f;
   for (int v = 0; v < kVars; v++) f.names.push_back("x" + std::to_string(v));
-  std::set<std::vector<uint32_t>> seen;
+  std::set<std::vector<si::Exponent>> seen;
   while ((int)f.terms.size() < t) {
     Term term;
     for (int v = 0; v < kVars; v++)
-      term.e.push_back((uint32_t)rng.below(kDegree));
+      term.e.push_back((si::Exponent)rng.below(kDegree));
     if (!seen.insert(term.e).second) continue;
     term.c.set_si64(rng.below(INT64_C(1) << 40) - (INT64_C(1) << 39) + 1);
     if (term.c.is_zero()) term.c.set_si64(1);

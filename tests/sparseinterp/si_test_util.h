@@ -20,10 +20,10 @@ inline si::Poly random_poly(zptest::Rng &rng, int n, uint32_t D, int t,
                             int bits) {
   si::Poly f;
   for (int j = 0; j < n; j++) f.names.push_back("x" + std::to_string(j + 1));
-  std::set<std::vector<uint32_t>> seen;
+  std::set<std::vector<si::Exponent>> seen;
   while ((int)f.terms.size() < t) {
     si::Term term;
-    for (int j = 0; j < n; j++) term.e.push_back((uint32_t)rng.below(D));
+    for (int j = 0; j < n; j++) term.e.push_back((si::Exponent)rng.below(D));
     if (!seen.insert(term.e).second) continue;
     mpz_set_ui(term.c.get(), 0);
     for (int b = 0; b < bits; b += 32) {

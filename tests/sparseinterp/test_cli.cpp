@@ -35,6 +35,15 @@ TEST(Cli, Table) {
       "99999 99999 0 0\n");
   const std::string p0 = std::to_string(si::kDefaultPrime);
   const std::string vanish = temp_file("5 1 0\n" + p0 + " 0 3\n-7 0 0\n");
+  const std::string escape = temp_file("1 2\n\x1b[31m 3\n");
+  const std::string nul = temp_file(std::string("1 2\n4\0x 3\n", 11));
+  const std::string dir = testing::TempDir();
+  const std::string p63 = "9198602238904238081";  // 2^51 * 5 * 19 * 43 + 1
+  std::string sum15000 = "expr:x1";
+  for (int j = 2; j <= 15000; j++) sum15000 += "+x" + std::to_string(j);
+  const std::string parens =
+      "expr:" + std::string(17000, '(') + "x" + std::string(17000, ')');
+  const std::string minus130001 = "expr:" + std::string(130001, '-') + "x";
   // clang-format off
   const Row rows[] = {
     {"default black box", {"-q"}, 0, nullptr, ""},
@@ -76,7 +85,7 @@ TEST(Cli, Table) {
     {"malformed expression", {"expr:(x+1))"}, 2, "",
      "expression, position 6: expected an operator or the end"},
     {"malformed terms file", {"terms:" + bad_file}, 2, "",
-     ":2: expected an exponent from 0 to 2^31 - 1, found 'x'"},
+     ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
     {"bounds beyond 2^63", {"terms:" + wide}, 2, "", "2^63 or more"},
     {"unknown family", {"det:hankel:3"}, 2, "", "unknown family 'hankel'"},
@@ -88,6 +97,72 @@ TEST(Cli, Table) {
     {"degree count", {"expr:x+y", "--degree", "1,2,3"}, 2, "",
      "--degree gives 3 bounds for 2 variables"},
     {"two black boxes", {"expr:x", "expr:y"}, 2, "", "one black box expected"},
+    // Exponents travel in 64 bits, up to 2^62 - 1, from every input.
+    {"exponent of 2^32 or more", {"expr:x^99999999999"}, 0,
+     "x^99999999999\n", "verified"},
+    {"exponent 2^32 beside a constant", {"expr:x^4294967296+1"}, 0,
+     "x^4294967296 + 1\n", "verified"},
+    {"largest exponent", {"expr:x^4611686018427387903", "--prime", p63}, 0,
+     "x^4611686018427387903\n", "verified"},
+    {"exponent 2^62 in an expression", {"expr:x^4611686018427387904"}, 2, "",
+     "expected an exponent from 0 to 2^62 - 1"},
+    {"--degree above the limit", {"expr:x", "--degree", "4611686018427387904"},
+     2, "", "--degree: expected bounds from 0 to 2^62 - 1"},
+    {"--degree far above the limit", {"expr:x", "--degree",
+     "99999999999999999999"}, 2, "", "--degree: expected bounds from 0"},
+    {"degree of a product past 2^62",
+     {"expr:(x^2)^3000000000000000000*(x^2)^3000000000000000000"}, 2, "",
+     "the degree in x may exceed 2^62 - 1"},
+    {"degree past 2^62 with --degree given",
+     {"expr:(x^2)^3000000000000000000 - (x^2)^3000000000000000000 + y",
+      "--degree", "1"}, 0, "y\n", "verified"},
+    {"repeated prime", {"expr:x-1", "--prime", p0 + "," + p0}, 2, "",
+     "--prime: 4179340454199820289 is given twice"},
+    // Input that once exhausted the stack or the memory.
+    {"deep parentheses", {parens}, 2, "",
+     "parentheses nested more than 1000 deep"},
+    {"many unary minus signs", {minus130001}, 0, "-x\n", "verified"},
+    {"sum of 15000 variables", {sum15000}, 2, "",
+     "more than 62 variables of positive degree"},
+    // The number of terms: an exact count is refused at once, a bound is
+    // announced, and --max-terms stops the run.
+    {"more terms than the limit", {"det:vandermonde:10"}, 1, "",
+     "det:vandermonde:10 has 3628800 terms, more than the limit of 131071"},
+    {"term bound announced", {"det:toeplitz:6", "--max-terms", "200"}, 0,
+     nullptr, "up to 462 terms possible; the run stops past 200"},
+    {"--max-terms stops the run", {"det:toeplitz:6", "--max-terms", "100"}, 1,
+     "", "more than 100 terms (--max-terms 100)"},
+    {"--max-terms 0", {"--max-terms", "0"}, 2, "",
+     "--max-terms: expected a count from 1 to 131071, found 0"},
+    {"--max-terms above its limit", {"--max-terms", "131072"}, 2, "",
+     "--max-terms: expected a count from 1 to 131071"},
+    // Inputs once accepted silently.
+    {"terms file is a directory", {"terms:" + dir}, 2, "", "is a directory"},
+    {"empty black box", {""}, 2, "", "empty black box"},
+    {"empty --bb", {"--bb="}, 2, "", "empty black box"},
+    {"value for a flag", {"--quiet=x"}, 2, "",
+     "--quiet: takes no value, found 'x'"},
+    {"value for --help", {"--help=1"}, 2, "", "--help: takes no value"},
+    {"--verify above its limit", {"--verify", "1000001"}, 2, "",
+     "--verify: expected a count from 0 to 1000000, found 1000001"},
+    {"--primes above its limit", {"--primes", "65"}, 2, "",
+     "--primes: expected a count from 1 to 64, found 65"},
+    {"--primes far above its limit", {"--primes", "1000"}, 2, "",
+     "--primes: expected a count from 1 to 64, found 1000"},
+    {"no hint past the largest --primes",
+     {"expr:2^4200*x + 1", "--primes", "64"}, 1, "",
+     "half the product of the primes of the largest --primes 64"},
+    {"largest seed", {"expr:x", "--seed", "18446744073709551615"}, 0, "x\n",
+     "verified"},
+    {"seed beyond 2^64", {"expr:x", "--seed", "18446744073709551616"}, 2, "",
+     "--seed: expected an integer from 0 to 2^64 - 1"},
+    // User bytes in messages are escaped.
+    {"escape sequence in a terms file", {"terms:" + escape}, 2, "",
+     "found '\\x1b[31m'"},
+    {"NUL in a terms file", {"terms:" + nul}, 2, "",
+     "expected an integer coefficient, found '4\\x00x'"},
+    {"control byte in an expression", {"expr:x\x07"}, 2, "",
+     "found '\\x07'"},
   };
   // clang-format on
   for (const Row &r : rows) {
@@ -107,8 +182,11 @@ TEST(Cli, Table) {
       std::string line = e.substr(last == std::string::npos ? 0 : last + 1);
       EXPECT_EQ(line.compare(0, 14, "sparseinterp: "), 0) << r.name;
     }
+    for (char c : err.str())
+      EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20)
+          << r.name << ": raw control byte on standard error";
   }
-  for (auto &f : {bad_file, wide, vanish}) std::remove(f.c_str());
+  for (auto &f : {bad_file, wide, vanish, escape, nul}) std::remove(f.c_str());
 }
 
 // The shift and the random points come from --seed; the result does not.

@@ -41,16 +41,16 @@ TEST(Determinant, KnownTermCounts) {
 
 // The determinant as sum over permutations of sign * prod a_(i, s(i)), each
 // entry a monomial of its family, collected in exact integers.
-std::map<std::vector<uint32_t>, long> expand(DetFamily f, int N) {
+std::map<std::vector<si::Exponent>, long> expand(DetFamily f, int N) {
   int n = f == DetFamily::kGeneric ? N * N : N;
-  std::map<std::vector<uint32_t>, long> terms;
+  std::map<std::vector<si::Exponent>, long> terms;
   std::vector<int> s(N);
   std::iota(s.begin(), s.end(), 0);
   do {
     int inversions = 0;
     for (int i = 0; i < N; i++)
       for (int j = i + 1; j < N; j++) inversions += s[i] > s[j];
-    std::vector<uint32_t> e(n, 0);
+    std::vector<si::Exponent> e(n, 0);
     for (int i = 0; i < N; i++) {
       int j = s[i];
       switch (f) {

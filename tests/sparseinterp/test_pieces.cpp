@@ -1,9 +1,12 @@
 // The pieces under the pipeline: residue arithmetic, primes and logarithms,
-// the Kronecker map, the expression parser, terms files and the text form.
+// the Kronecker map, the expression parser, terms files, the text form,
+// message escaping and progress lines.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "blackbox.h"
 #include "error.h"
@@ -123,10 +126,10 @@ TEST(Kronecker, DigitsRoundTripAndRangeIsChecked) {
   Kronecker kr({3, 5, 7});
   EXPECT_EQ(kr.range, 105);
   EXPECT_EQ(kr.E, (std::vector<int64_t>{1, 3, 15}));
-  uint32_t e[3];
+  Exponent e[3];
   for (int64_t K = 0; K < 105; K++) {
     ASSERT_TRUE(kr.decode(K, e));
-    EXPECT_EQ(e[0] + 3 * e[1] + 15 * e[2], (uint32_t)K);
+    EXPECT_EQ(e[0] + 3 * e[1] + 15 * e[2], (Exponent)K);
     EXPECT_LT(e[0], 3u);
     EXPECT_LT(e[1], 5u);
   }
@@ -184,7 +187,10 @@ TEST(Expression, MalformedInputNamesPositionAndExpectation) {
       {"x^-1", "position 3: expected a non-negative integer exponent"},
       {"2x", "position 2: expected an operator"},
       {"x*/y", "position 3: expected a number, a variable or '(', found '/'"},
-      {"x^99999999999999999999", "position 3: expected an exponent below 2^62"},
+      {"x^99999999999999999999",
+       "position 3: expected an exponent from 0 to 2^62 - 1"},
+      {"x^4611686018427387904",
+       "position 3: expected an exponent from 0 to 2^62 - 1"},
   };
   for (auto &r : rows) {
     try {
@@ -223,7 +229,9 @@ TEST(TermsFile, MalformedLinesNameFileAndLine) {
       {"coefficient", "1 2\nx 3\n",
        ":2: expected an integer coefficient, found 'x'"},
       {"negative exponent", "1 -2\n", ":1: expected an exponent from 0"},
-      {"huge exponent", "1 4294967296\n", ":1: expected an exponent from 0"},
+      {"exponent 2^62", "1 4611686018427387904\n",
+       ":1: expected an exponent from 0 to 2^62 - 1, found "
+       "'4611686018427387904'"},
       {"stray sign", "- 1\n", ":1: expected an integer coefficient"},
   };
   for (auto &r : rows) {
@@ -241,7 +249,7 @@ TEST(TermsFile, MalformedLinesNameFileAndLine) {
 }
 
 TEST(Format, CanonicalText) {
-  auto poly = [](std::vector<std::pair<int64_t, std::vector<uint32_t>>> t) {
+  auto poly = [](std::vector<std::pair<int64_t, std::vector<si::Exponent>>> t) {
     Poly f;
     f.names = {"x", "y", "z"};
     for (auto &p : t) {
@@ -262,6 +270,68 @@ TEST(Format, CanonicalText) {
   EXPECT_EQ(
       format_text(poly({{5, {0, 0, 0}}, {2, {0, 0, 0}}, {-7, {0, 0, 0}}})),
       "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Printable, EscapesControlBytesAndBrokenUtf8) {
+  struct {
+    std::string in, out;
+  } rows[] = {
+      {"plain text (x^2 + 1)", "plain text (x^2 + 1)"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\tnewline\n\x7f", "tab\\x09newline\\x0a\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xc2\x9b"
+       "1m",
+       "\\xc2\\x9b1m"},  // C1 control CSI as UTF-8
+      {"\x9b"
+       "1m",
+       "\\x9b1m"},                          // stray continuation byte
+      {"\xc3", "\\xc3"},                    // cut sequence
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // surrogate
+  };
+  for (auto &r : rows) EXPECT_EQ(printable(r.in), r.out) << r.out;
+}
+
+TEST(Progress, AtMostOneLinePerIntervalAndNoneWhenSilent) {
+  std::ostringstream log;
+  {
+    Progress p(&log, std::chrono::milliseconds(0));
+    p.tick("probes: 4096 of 8192");
+    p.tick("probes: 8192 of 16384");
+  }
+  EXPECT_EQ(log.str().find("sparseinterp: probes: 4096 of 8192, "), 0u);
+  EXPECT_NE(log.str().find(" s elapsed\n"), std::string::npos);
+  EXPECT_NE(log.str().find("8192 of 16384"), std::string::npos);
+
+  std::ostringstream slow;
+  Progress hourly(&slow, std::chrono::milliseconds(3600 * 1000));
+  for (int i = 0; i < 100; i++) hourly.tick("step");
+  EXPECT_EQ(slow.str(), "");
+
+  Progress silent(nullptr, std::chrono::milliseconds(0));
+  silent.tick("nothing");  // no log: nothing to write to, no fault
+  Heartbeat idle(&silent, "no thread");
+}
+
+// A step that is one long call still reports: the heartbeat ticks from its
+// own thread until the step ends.
+TEST(Progress, HeartbeatTicksDuringALongStep) {
+  std::ostringstream log;
+  Progress p(&log, std::chrono::milliseconds(10));
+  {
+    Heartbeat hb(&p, "roots of degree 40320");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_NE(log.str().find("sparseinterp: roots of degree 40320 ("),
+            std::string::npos)
+      << log.str();
 }
 
 }  // namespace

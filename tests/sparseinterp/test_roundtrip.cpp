@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Terms, RoundTrip, testing::ValuesIn(kCases),
                            return std::string(i.param.name);
                          });
 
-Poly terms_of(std::vector<std::pair<std::string, std::vector<uint32_t>>> t,
+Poly terms_of(std::vector<std::pair<std::string, std::vector<si::Exponent>>> t,
               int n) {
   Poly f;
   for (int j = 0; j < n; j++) f.names.push_back("x" + std::to_string(j + 1));
