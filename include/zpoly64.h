@@ -221,7 +221,9 @@ ZPOLY64_API int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p);
  * exits with status 1.  A and B must not overlap. */
 ZPOLY64_API int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB,
                           int64_t p);
-/* Scales A in place so that A[dA] = 1; nothing for dA < 0 or A[dA] = 1. */
+/* Scales A in place so that A[dA] = 1; nothing for dA < 0 or A[dA] = 1.  A
+ * leading coefficient with no inverse (0, or p not prime) scales by 0: A
+ * becomes x^dA. */
 ZPOLY64_API void monic64s(int64_t *A, int dA, int64_t p);
 
 /* ---- Linear-multiple subtraction -------------------------------------- */
@@ -280,7 +282,11 @@ ZPOLY64_API void polLambda64s(const int64_t *V, int n, int64_t *P, int64_t *W,
 
 /* Shortest recurrence of S[0..n-1] (trailing zeros dropped, t = n/2) as a
  * monic L of degree <= t returned; L has t+1 words, W 6t+3.  -1 when fewer
- * than two terms remain or the terms used are all zero. */
+ * than two terms remain or the terms used are all zero.  At most 2t + 1
+ * Euclidean steps are made: on broken input (a non-prime p) the loop stops
+ * there, or before a cofactor would pass degree t, and the current cofactor
+ * is returned made monic as by monic64s (-1 if it is zero; L is then
+ * scratch). */
 ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
                                    int64_t *W, int64_t p);
 

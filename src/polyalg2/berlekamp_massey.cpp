@@ -17,6 +17,15 @@ using namespace zp;
 // with U0 * B = R0 and U1 * B = R1 modulo x^(2t), B the reversed terms.  A
 // step's divisor has degree >= t, so the new cofactor, of degree 2t minus
 // that degree, fits its t + 1 words; every remainder fits below its divisor.
+//
+// Those bounds rest on every step lowering the remainder's degree, which
+// holds only for a prime p.  Otherwise a leading coefficient may have no
+// inverse: its quotient is 0 and the degrees stop falling (or swap back and
+// forth).  So the loop makes at most 2t + 1 steps (t suffice on valid input)
+// and stops before a step whose cofactor, of degree dU1 + dR0 - dR1, would
+// not fit its t + 1 words (on valid input dU1 = 2t - dR0 and dR1 >= t keep it
+// within t); either way the current cofactor is returned as on the normal
+// exit.
 int BerlekampMassey64s(const int64_t *S, int n, int64_t *L, int64_t *W,
                        int64_t p) {
   while (n > 0 && S[n - 1] == 0) n--;  // trailing zeros carry no recurrence
@@ -38,7 +47,8 @@ int BerlekampMassey64s(const int64_t *S, int n, int64_t *L, int64_t *W,
     return 0;
   }
 
-  for (;;) {
+  for (int step = 0; step <= 2 * t; step++) {
+    if (dU1 + (dR0 - dR1) > t) break;  // only on broken input
     int dRn, dUn;
     if (dR1 > 0 && dR0 - dR1 == 1) {
       // Linear quotient q1 x + q0 from the top two coefficients.
