@@ -218,7 +218,9 @@ ZPOLY64_API int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p);
 
 /* In place: A[0..dB-1] <- A mod B, A[dB..dA] <- A / B.  Returns deg(A mod
  * B), or dA unchanged when dA < dB.  dB < 0 prints "division by zero" and
- * exits with status 1.  A and B must not overlap. */
+ * exits with status 1.  A and B must not overlap.  A leading coefficient
+ * B[dB] with no inverse (0, or p not prime) gives the quotient 0: A[dB..dA]
+ * <- 0 and A[0..dB-1] is left as it was. */
 ZPOLY64_API int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB,
                           int64_t p);
 /* Scales A in place so that A[dA] = 1; nothing for dA < 0 or A[dA] = 1.  A
@@ -243,7 +245,11 @@ ZPOLY64_API int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
  * A zero input prints "division by zero" and exits with status 1.  At most
  * dA + dB + 2 Euclidean steps are made: on broken input (a non-prime p, a
  * zero leading coefficient) the loop stops there as if the remainder were
- * zero, and the current divisor is returned made monic. */
+ * zero, and the current divisor is returned made monic as by monic64s (or,
+ * when it is B and of degree above dA, the current dividend, which is A).
+ * A linear step whose remainder stays at or above the divisor's degree
+ * prints "failure\n" (after polsubmulP's line if it stays at the dividend's).
+ */
 ZPOLY64_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p);
 
 /* ---- Powers modulo a polynomial --------------------------------------- */
@@ -294,8 +300,11 @@ ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
 
 /* Solves sum_j X[j] V[j]^(k0+k) = S[k] (k < n) for distinct nodes V; M and Q
  * have n+1 words, M ends as prod (x - V[j]).  X may be V.  Equal nodes print
- * "roots are not distinct" and return with X[j..n-1] unwritten.  Any k0,
- * also negative (then X[j] is scaled by V[j]^-k0; a zero node gets 0). */
+ * "roots are not distinct" and return with X[j..n-1] unwritten, j the first
+ * node with d_j = prod_{i != j} (V[j] - V[i]) = 0 (at a non-prime p zero
+ * divisors may also make it 0).  Any k0, also negative (then X[j] is scaled
+ * by V[j]^-k0; a zero node gets 0).  At a non-prime p a node whose d_j has no
+ * inverse gets 0, as does, for k0 > 0, a node with no inverse. */
 ZPOLY64_API void VandermondeSolve64s(const int64_t *V, const int64_t *S, int n,
                                      int64_t *X, int64_t *M, int64_t *Q, int k0,
                                      int64_t p);

@@ -8,6 +8,7 @@
 // composite p, and is compared with plain references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -181,6 +182,235 @@ void berlekamp_massey(Ctx &c) {
   }
 }
 
+void scalars(Ctx &c) {
+  for (int k = 0; k < 32; k++) {
+    int64_t a = c.rng.residue(c.p);
+    EXPECT_EQ(modinv64s(a, c.p), inv_any(a, c.p)) << "a=" << a;
+    int64_t n = k < 3 ? k : (int64_t)(c.rng.next() >> (1 + c.rng.below(62)));
+    int64_t b = a - (int64_t)c.rng.below(2) * c.p;  // in [-p, p)
+    // n = 1 gives b + p for a negative b: a again.
+    int64_t want = n == 1 ? a : ref_powmod(a, (uint64_t)n, c.p);
+    EXPECT_EQ(powmod64s(b, n, c.p), want) << "b=" << b << " n=" << n;
+  }
+}
+
+void monic(Ctx &c) {
+  Poly a = c.poly(c.d);
+  auto A = c.arr(a.size(), a);
+  monic64s(A->data(), c.d, c.p);
+  EXPECT_EQ(words(*A, 0, c.d), monic_any(a, c.p));
+}
+
+void division(Ctx &c) {
+  const int dB = c.d, dA = 2 * c.d - (int)c.rng.below(2);
+  Poly a = c.poly(dA), b = c.poly(dB);
+  auto A = c.arr(a.size(), a), B = c.arr(b.size(), b);
+  int r = poldiv64s(A->data(), B->data(), dA, dB, c.p);
+  Poly want = ref_divide(a, b, c.p);
+  EXPECT_EQ(words(*A, 0, dA), want);
+  EXPECT_EQ(r, deg(trimmed(Poly(want.begin(), want.begin() + dB))));
+}
+
+void gcd(Ctx &c) {
+  const int dA = c.d, dB = c.d + 1 - (int)c.rng.below(3);
+  Poly a = c.poly(dA), b = c.poly(dB);
+  if (c.rng.below(2)) {  // x - v times the words above x^0, in place
+    int64_t v = c.rng.residue(c.p);
+    for (Poly *f : {&a, &b}) {
+      if (f->size() < 2) continue;
+      (*f)[0] = 0;
+      for (size_t i = 0; i + 1 < f->size(); i++)
+        (*f)[i] = ref_sub((*f)[i], ref_mulmod(v, (*f)[i + 1], c.p), c.p);
+    }
+  }
+  auto A = c.arr(a.size(), a), B = c.arr(b.size(), b);
+  int g = 0;
+  captured_stdout([&] { g = polgcd64s(A->data(), B->data(), dA, dB, c.p); });
+  ASSERT_GE(g, 0);
+  ASSERT_LE(g, dA);
+  expect_monic_residues(*A, g, c.p);
+  Euclid e{dB > dA ? b : a, dB > dA ? a : b, Poly(), Poly()};
+  if (ref_euclid(e, 0, c.p)) {
+    Poly want = monic_any(e.r0, c.p);
+    ASSERT_EQ(g, deg(want));
+    EXPECT_EQ(words(*A, 0, g), want);
+  }
+}
+
+// A mod B as poldiv64s's remainder, B of stated degree dB >= 0.
+Poly reduce(const Poly &a, const Poly &b, int64_t p) {
+  if (deg(a) < deg(b)) return trimmed(a);
+  Poly d = ref_divide(a, b, p);
+  return trimmed(Poly(d.begin(), d.begin() + deg(b)));
+}
+
+void power(Ctx &c) {
+  const int dB = c.d, dA = (int)c.rng.below(2 * (uint64_t)c.d + 1);
+  Poly a = c.poly(dA), b = c.poly(dB);
+  int64_t n = 1 + (int64_t)(c.rng.next() >> (1 + c.rng.below(63)));
+  auto A = c.arr(a.size(), a), B = c.arr(b.size(), b);
+  auto C = c.arr((size_t)dB), W = c.arr((size_t)(2 * dB - 1));
+  int e =
+      polpowmod64s(A->data(), n, B->data(), dA, dB, C->data(), W->data(), c.p);
+  ASSERT_LT(e, dB);
+  // Right to left, while the routine goes left to right: both are A^n in
+  // the ring that poldiv64s's remainder defines (Z_p[x] / B, or Z_p[x] /
+  // x^dB when B's top word has no inverse).
+  Poly base = reduce(a, b, c.p), want;
+  bool first = true;
+  for (uint64_t k = (uint64_t)n; k != 0; k >>= 1) {
+    if (k & 1) {
+      want = first ? base : reduce(ref_mul(want, base, c.p), b, c.p);
+      first = false;
+    }
+    base = reduce(ref_mul(base, base, c.p), b, c.p);
+  }
+  EXPECT_EQ(trimmed(words(*C, 0, e)), want) << "n=" << n;
+}
+
+void roots(Ctx &c) {
+  Poly a = c.poly(c.d);
+  if (c.rng.below(2)) a[0] = 0;  // the root 0 and the shifted cofactor
+  auto A = c.arr(a.size(), a), V = c.arr((size_t)c.d),
+       W = c.arr((size_t)(3 * c.d - 1));
+  int n = -1;
+  captured_stdout(
+      [&] { n = polroots64s(A->data(), c.d, V->data(), W->data(), c.p); });
+  EXPECT_GE(n, 0);
+  EXPECT_LE(n, c.d);
+}
+
+void split(Ctx &c) {
+  std::vector<int64_t> v = distinct_residues(c.rng, c.d, c.p, 1);
+  Poly a = ref_from_roots(v, c.p);
+  if (c.zero_top) a.back() = 0;
+  auto A = c.arr(a.size(), a), V = c.arr((size_t)c.d),
+       W = c.arr((size_t)(3 * c.d - 1));
+  seed = 1;
+  mult = 6364136223846793003ull;
+  captured_stdout(
+      [&] { polsplit64s(A->data(), c.d, V->data(), W->data(), c.p); });
+  if (c.p == P63 && !c.zero_top) {  // valid input: every root, any order
+    Poly got = words(*V, 0, c.d - 1);
+    std::sort(got.begin(), got.end());
+    std::sort(v.begin(), v.end());
+    EXPECT_EQ(got, v);
+  }
+}
+
+// Nodes with repeats and zeros; Q(V[j]) = prod over i != j of V[j] - V[i]
+// stops the solver at its first zero and gives 0 wherever it has no
+// inverse.
+void vandermonde(Ctx &c) {
+  const int n = c.d;
+  Poly v((size_t)n), S((size_t)n);
+  for (int j = 0; j < n; j++) {  // one in eight 0, one in eight a repeat
+    uint64_t k = c.rng.below(8);
+    v[(size_t)j] = k == 0            ? 0
+                   : k == 1 && j > 0 ? v[(size_t)j - 1]
+                                     : c.rng.residue(c.p);
+  }
+  for (auto &x : S) x = c.rng.residue(c.p);
+  const int k0 = (int)c.rng.below(7) - 3;
+  auto V = c.arr(v.size(), v), s = c.arr(S.size(), S), X0 = c.arr((size_t)n),
+       X = c.arr((size_t)n), M = c.arr((size_t)n + 1), Q = c.arr((size_t)n + 1);
+  captured_stdout([&] {
+    VandermondeSolve64s(V->data(), s->data(), n, X0->data(), M->data(),
+                        Q->data(), 0, c.p);
+    VandermondeSolve64s(V->data(), s->data(), n, X->data(), M->data(),
+                        Q->data(), k0, c.p);
+  });
+  EXPECT_EQ(words(*M, 0, n), ref_from_roots(v, c.p));
+  int j0 = n;
+  bool units = true;
+  for (int j = 0; j < n && j0 == n; j++) {
+    int64_t q = 1;
+    for (int i = 0; i < n; i++)
+      if (i != j)
+        q = ref_mulmod(q, ref_sub(v[(size_t)j], v[(size_t)i], c.p), c.p);
+    if (q == 0) {
+      j0 = j;
+    } else if (!unit(q, c.p)) {
+      units = false;
+      EXPECT_EQ((*X0)[(size_t)j], 0) << j;
+    }
+  }
+  for (int j = j0; j < n; j++) {  // unwritten from the first zero on
+    EXPECT_EQ((*X0)[(size_t)j], kFill);
+    EXPECT_EQ((*X)[(size_t)j], kFill);
+  }
+  for (int j = 0; j < j0; j++) {  // X[j] = X0[j] V[j]^-k0, 0 for no inverse
+    int64_t x = v[(size_t)j],
+            f = k0 < 0 ? ref_powmod(x, (uint64_t)-k0, c.p)
+                       : ref_powmod(inv_any(x, c.p), (uint64_t)k0, c.p);
+    EXPECT_EQ((*X)[(size_t)j], ref_mulmod((*X0)[(size_t)j], f, c.p)) << j;
+  }
+  if (j0 == n && units) {  // an invertible matrix: the power sums come back
+    EXPECT_EQ(power_sums(v, words(*X0, 0, n - 1), 0, n, c.p), S);
+  }
+}
+
+void linear(Ctx &c) {
+  Poly a = c.poly(c.d);
+  const int64_t x = c.rng.residue(c.p);
+  auto A = c.arr(a.size(), a), Q = c.arr(a.size());
+  int64_t r =
+      poldiv164s(A->data(), c.d, x, Q->data(), c.p, recip1((UINT64)c.p));
+  Poly q(a.size());  // synthetic division, q[d] = a[d] as documented
+  q[(size_t)c.d] = a[(size_t)c.d];
+  int64_t h = a[(size_t)c.d];
+  for (int i = c.d - 1; i >= 0; i--) {
+    q[(size_t)i] = h;
+    h = ref_add(a[(size_t)i], ref_mulmod(h, x, c.p), c.p);
+  }
+  EXPECT_EQ(r, h);
+  EXPECT_EQ(words(*Q, 0, c.d), q);
+}
+
+void submul(Ctx &c) {
+  const int dA = c.d, dB = c.d - 1 + (int)c.rng.below(3);
+  Poly a = c.poly(dA), b = c.poly(dB);
+  const int64_t q1 = c.rng.residue(c.p), q0 = c.rng.residue(c.p);
+  const size_t n = (size_t)std::max(dA, dB + 1) + 1;
+  Poly want(n, 0);  // A - (q1 x + q0) B over the n words
+  for (size_t i = 0; i < n; i++) {
+    int64_t t = i < a.size() ? a[i] : 0;
+    if (i < b.size()) t = ref_sub(t, ref_mulmod(q0, b[i], c.p), c.p);
+    if (i >= 1 && i - 1 < b.size())
+      t = ref_sub(t, ref_mulmod(q1, b[i - 1], c.p), c.p);
+    want[i] = t;
+  }
+  for (int pre = 0; pre < 2; pre++) {
+    SCOPED_TRACE(pre ? "polsubmulP" : "polsubmul");
+    auto A = c.arr(n, a), B = c.arr(b.size(), b);
+    int e = 0;
+    captured_stdout([&] {
+      e = pre ? polsubmulP(A->data(), B->data(), q1, q0, dA, dB, c.p,
+                           recip1((UINT64)c.p))
+              : polsubmul(A->data(), B->data(), q1, q0, dA, dB, c.p);
+    });
+    EXPECT_EQ(words(*A, 0, (int)n - 1), want);
+    EXPECT_EQ(e, deg(trimmed(want)));
+  }
+}
+
+void lambda(Ctx &c) {
+  Poly v((size_t)c.d);
+  for (auto &x : v) x = c.rng.residue(c.p);
+  auto V = c.arr(v.size(), v), P = c.arr(v.size() + 1), W = c.arr(v.size() + 2);
+  polLambda64s(V->data(), c.d, P->data(), W->data(), c.p);
+  EXPECT_EQ(words(*P, 0, c.d), ref_from_roots(v, c.p));
+}
+
+void multieval(Ctx &c) {
+  Poly a = c.poly(c.d), x(8);
+  for (auto &e : x) e = c.rng.residue(c.p);
+  auto A = c.arr(a.size(), a), X = c.arr(x.size(), x), Y = c.arr(x.size());
+  polmultieval64s(A->data(), c.d, X->data(), Y->data(), 8, c.p);
+  for (size_t i = 0; i < x.size(); i++)
+    EXPECT_EQ((*Y)[i], ref_eval(a, x[i], c.p)) << "x=" << x[i];
+}
+
 struct Row {
   const char *name;
   bool has_top;  // takes polynomials, so a zero top word breaks it
@@ -190,6 +420,18 @@ struct Row {
 
 TEST(BrokenInput, EveryRoutineReturnsWithItsFallback) {
   const Row rows[] = {
+      {"modinv64s, powmod64s", false, 1, scalars},
+      {"monic64s", true, 48, monic},
+      {"poldiv64s", true, 48, division},
+      {"polgcd64s", true, 48, gcd},
+      {"polpowmod64s", true, 13, power},
+      {"polroots64s", true, 5, roots},
+      {"polsplit64s", true, 2, split},
+      {"VandermondeSolve64s", false, 48, vandermonde},
+      {"poldiv164s", true, 48, linear},
+      {"polsubmul, polsubmulP", true, 48, submul},
+      {"polLambda64s", false, 48, lambda},
+      {"polmultieval64s", true, 48, multieval},
       {"BerlekampMassey64s", false, 48, berlekamp_massey},
   };
   uint64_t row_seed = 0xb40c;

@@ -55,6 +55,10 @@ int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p) {
     U = V, dU = dV;
     V = T, dV = g;
   }
+  // Only the cap can leave a divisor above the dividend's degree (after a
+  // step whose remainder did not fall).  When that divisor is B and longer
+  // than A's dA + 1 words, the dividend, which is A, stands for the result.
+  if (V != A && dV > dA) V = U, dV = dU;
   if (V != A) polcopy64s(V, dV, A);
   monic64s(A, dV, p);
   return dV;
