@@ -12,9 +12,17 @@
  *    registers by the "i" variants.
  *  - The library never allocates: every result and scratch array is the
  *    caller's, with the sizes given beside each routine.
- *  - Only rand64s, polsplit64s and polroots64s touch shared state (the
- *    generator words seed/mult); everything else may run concurrently on
- *    disjoint arrays.
+ *  - The only shared state is the generator words seed/mult (rand64s,
+ *    polsplit64s, polroots64s; these are not reentrant); the zero-divide
+ *    trap, which reads __int128zero and writes __int128junk with a relaxed
+ *    atomic store (race-free, so concurrent traps are safe); and standard
+ *    output, written through the C library's stdio by vecprint64s,
+ *    polprint64s and every routine that prints a message (poldiv64s and
+ *    polgcd64s "division by zero", polgcd64s "failure", polsubmulP,
+ *    polroots64s, polsplit64s, VandermondeSolve64s).  stdio takes the
+ *    stream's lock per call, so a line from one call does not tear, but the
+ *    lines of concurrent calls may interleave.  Everything else may run
+ *    concurrently on disjoint arrays.
  *  - The library is built for plain x86-64.  On processors with AVX2 the
  *    long products, squares and divisions take vector kernels, chosen at
  *    run time per call; the results are the same words either way.
@@ -65,7 +73,9 @@ ZPOLY64_API extern UINT64 mult;
 /* Zero-divide trap: the library computes 128 / __int128zero into
  * __int128junk when an arithmetic precondition is broken.  At its load-time
  * value 0 this raises SIGFPE; a program that sets it non-zero makes the trap
- * return, and the routines then give the documented fallback results. */
+ * return, and the routines then give the documented fallback results.  The
+ * store to __int128junk is a relaxed atomic one, so threads may trap at once;
+ * __int128zero is only read (set it before starting threads that may trap). */
 ZPOLY64_API extern int __int128zero;
 ZPOLY64_API extern int __int128junk;
 /* Reserved 64-bit word, 0 at load; the library never touches it. */

@@ -4,7 +4,9 @@
 // (a static scratch buffer, a cached record) shows up as a wrong result here
 // and as a data race under ThreadSanitizer (the tsan preset runs this file).
 // The print routines are left out: they only write to standard output, and
-// every call below stays inside the contracts, so nothing is printed.
+// every call below stays inside the contracts, so nothing is printed.  A
+// second test has several threads in the zero-divide trap at once (made to
+// return), whose one store, to __int128junk, must be no data race either.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -232,6 +234,53 @@ TEST(Threads, ReentrantRoutinesGiveTheOneThreadResults) {
     for (int r = 0; r < kRounds; r++)
       EXPECT_EQ(got[(size_t)i][(size_t)r], want[(size_t)i])
           << "thread " << i << ", round " << r;
+}
+
+// Every trap of a round: recip1 and recip2 of zero divisors, div128 by 0,
+// div256, div256i and mulmod128 with a zero modulus, each against the
+// fallback its contract gives.  Returns the number of wrong results.
+int trap_round(zptest::Rng &rng) {
+  int wrong = 0;
+  const UINT64 x = rng.word(), y = rng.word();
+  RECIP R = recip1(0);
+  wrong += (R.shift | R.inv | R.d0 | R.d1) != 0;
+  UINT64 d2[2] = {x, 0};
+  R = recip2(d2);
+  wrong += (R.shift | R.inv | R.d0 | R.d1) != 0;
+  UINT64 a[2] = {x, y};
+  div128(a, 0);  // a is left unchanged
+  wrong += a[0] != x || a[1] != y;
+  const UINT64 zero[2] = {0, 0}, w[4] = {x, y, y, x};
+  UINT64 t[4] = {w[0], w[1], w[2], w[3]}, q[2] = {1, 1}, r[2] = {1, 1};
+  div256(t, zero);  // quotient 0, remainder 0
+  wrong += (t[0] | t[1] | t[2] | t[3]) != 0;
+  div256i(w, 0, 0, q, r);
+  wrong += (q[0] | q[1] | r[0] | r[1]) != 0;
+  mulmod128(r, a, a, zero);
+  wrong += (r[0] | r[1]) != 0;
+  return wrong;
+}
+
+TEST(Threads, ConcurrentTrapsGiveTheirFallbacks) {
+  const int kThreads = 4, kRounds = 64;
+  __int128zero = 1;  // the traps return; set before any thread starts
+  __int128junk = 0;
+  std::vector<int> wrong(kThreads, 0);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> pool;
+  for (int i = 0; i < kThreads; i++) {
+    pool.emplace_back([&, i] {
+      zptest::Rng rng(2000 + (uint64_t)i);
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      for (int r = 0; r < kRounds; r++) wrong[(size_t)i] += trap_round(rng);
+    });
+  }
+  for (auto &t : pool) t.join();
+  __int128zero = 0;
+  for (int i = 0; i < kThreads; i++)
+    EXPECT_EQ(wrong[(size_t)i], 0) << "thread " << i;
+  EXPECT_EQ(__int128junk, 128);  // 128 / 1 from every trap
 }
 
 }  // namespace

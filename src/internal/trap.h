@@ -6,10 +6,11 @@
 
 namespace zp {
 
-// Computes 128 / __int128zero into __int128junk, reading the divisor from the
-// exported object at the moment of the call.  With __int128zero at 0 the
-// process receives SIGFPE; otherwise the call returns and the caller goes on
-// with its documented fallback.
+// Computes 128 / __int128zero into __int128junk (a relaxed atomic store, so
+// concurrent traps are race-free), reading the divisor from the exported
+// object at the moment of the call.  With __int128zero at 0 the process
+// receives SIGFPE; otherwise the call returns and the caller goes on with its
+// documented fallback.
 void zero_divide_trap();
 
 }  // namespace zp

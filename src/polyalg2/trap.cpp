@@ -43,7 +43,9 @@ void zero_divide_trap() {
                    : "=a"(quotient)
                    : "0"(128), "r"(divisor)
                    : "edx", "cc");
-  __int128junk = quotient;
+  // Threads may trap at once: a relaxed atomic store is no data race, and
+  // the object stays a plain int for the programs that read it.
+  __atomic_store_n(&__int128junk, quotient, __ATOMIC_RELAXED);
 }
 
 }  // namespace zp
