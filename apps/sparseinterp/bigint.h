@@ -48,7 +48,6 @@ class Big {
   int64_t mod(int64_t m) const {
     return (int64_t)mpz_fdiv_ui(v_, (unsigned long)m);
   }
-  int sign() const { return mpz_sgn(v_); }
   bool is_zero() const { return mpz_sgn(v_) == 0; }
   bool fits_int64() const { return mpz_fits_slong_p(v_) != 0; }
   int64_t to_int64() const { return (int64_t)mpz_get_si(v_); }

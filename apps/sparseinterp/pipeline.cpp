@@ -25,7 +25,20 @@ double cpu_seconds() {
 
 namespace {
 
-double now() { return cpu_seconds(); }
+// Processor time of a step, for the step lines.
+class StepClock {
+ public:
+  StepClock() : t_(cpu_seconds()) {}
+  // Seconds since the start or the previous lap; starts the next lap.
+  double lap() {
+    const double t = cpu_seconds(), d = t - t_;
+    t_ = t;
+    return d;
+  }
+
+ private:
+  double t_;
+};
 
 std::vector<PrimeFactor> checked_factors(int64_t p) {
   if (p < 3 || !is_prime(p))
@@ -120,23 +133,20 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
 
     std::unique_ptr<ProbeStream> stream = box.probes(alpha.data(), s, P);
     ProbeBuffer buf{stream.get(), {}, 0, &run.progress};
-    double t0 = now();
+    StepClock clock;
     Recurrence rec = find_recurrence(buf, P, run.opt.max_terms, &run.progress);
-    double t1 = now();
-    double tp = buf.seconds;
+    const double t = clock.lap();
     run.step("probes",
              std::to_string(buf.S.size()) + " (" + std::to_string(rec.tries) +
                  " tries)",
-             tp);
+             buf.seconds);
     run.step("recurrence", "degree " + std::to_string(rec.degree),
-             t1 - t0 - tp);
+             t - buf.seconds);
     if (rec.degree < 0) return Support();  // every probe zero: f = 0
 
-    double t2 = now();
     std::vector<int64_t> roots =
         find_roots(rec.L, rec.degree, P, run.opt.progress_fd, &run.progress);
-    double t3 = now();
-    run.step("roots", std::to_string(roots.size()), t3 - t2);
+    run.step("roots", std::to_string(roots.size()), clock.lap());
     if ((int)roots.size() != rec.degree ||
         std::find(roots.begin(), roots.end(), 0) != roots.end()) {
       reason = "the recurrence of degree " + std::to_string(rec.degree) +
@@ -160,13 +170,11 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
                  std::to_string(kr.range) + ": a degree bound is too small";
       }
     }
-    double t4 = now();
-    run.step("logarithms", std::to_string(roots.size()), t4 - t3);
+    run.step("logarithms", std::to_string(roots.size()), clock.lap());
     if (!ok) continue;
 
     sup.coeffs = solve_weights(roots, buf.S.data(), s, P, &run.progress);
-    double t5 = now();
-    run.step("coefficients", std::to_string(roots.size()), t5 - t4);
+    run.step("coefficients", std::to_string(roots.size()), clock.lap());
     return sup;
   }
   throw failure(reason + " (" + std::to_string(run.opt.attempts) +
@@ -178,12 +186,17 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
 // prod_j r_j^e_j.  The kConfirm extra probes check the support: false
 // when the support misses a term (its coefficient vanished at the support
 // prime).
+// Random points tried before giving up on distinct monomial values: at a
+// prime near 2^62 two of tau monomials agree with probability about
+// tau^2 deg / 2^63 at one point, so a second point is already rare.
+constexpr int kPointAttempts = 4;
+
 bool coefficients_at(const BlackBox &box, const Mod &Q,
                      const std::vector<std::vector<Exponent>> &exps, Run &run,
                      std::vector<int64_t> *X) {
   const int n = box.nvars();
   const size_t tau = exps.size();
-  for (int attempt = 0; attempt < 4; attempt++) {
+  for (int attempt = 0; attempt < kPointAttempts; attempt++) {
     std::vector<int64_t> r(n);
     for (int j = 0; j < n; j++) r[j] = 1 + run.rng.below(Q.m() - 1);
     std::vector<int64_t> mu(tau);
@@ -260,7 +273,7 @@ bool Kronecker::decode(int64_t K, Exponent *e) const {
 
 void ProbeBuffer::extend(size_t n) {
   if (S.size() >= n) return;
-  double t0 = now();
+  StepClock clock;
   size_t have = S.size();
   S.resize(n);
   // In chunks, so that a slow black box still shows progress.
@@ -273,7 +286,7 @@ void ProbeBuffer::extend(size_t n) {
       progress->tick("probes: " + std::to_string(have) + " of " +
                      std::to_string(n));
   }
-  seconds += now() - t0;
+  seconds += clock.lap();
 }
 
 size_t probe_cap(int64_t max_terms) {
@@ -414,12 +427,11 @@ void check_options(const Options &opt, int nvars) {
                           " is given twice; the primes must be distinct");
 }
 
-Result interpolate(const BlackBox &box, const Options &opt) {
-  const int n = box.nvars();
-  check_options(opt, n);
-  Result res;
-  Run run{opt, res, Random(opt.seed), Progress(opt.log)};
+namespace {
 
+// The exclusive degree bounds of the run: the box's own, or --degree.
+std::vector<int64_t> degree_bounds(const BlackBox &box, const Options &opt) {
+  const int n = box.nvars();
   std::vector<int64_t> D = box.degree_bounds();
   for (int j = 0; j < n && !opt.degree.empty(); j++)
     D[j] = (opt.degree.size() == 1 ? opt.degree[0] : opt.degree[j]) + 1;
@@ -428,8 +440,11 @@ Result interpolate(const BlackBox &box, const Options &opt) {
       throw input_error("the degree in " + box.names()[j] +
                         " may exceed 2^62 - 1, the largest exponent that can "
                         "be recovered (give --degree if it does not)");
-  Kronecker kr(D);
+  return D;
+}
 
+// The given primes, then further smooth ones up to --primes; all checked.
+std::vector<int64_t> run_primes(const Options &opt) {
   std::vector<int64_t> primes = opt.primes;
   if (primes.empty()) primes.push_back(kDefaultPrime);
   for (int64_t q : smooth_primes())
@@ -440,159 +455,182 @@ Result interpolate(const BlackBox &box, const Options &opt) {
     if (q < 3 || !is_prime(q))
       throw input_error("prime " + std::to_string(q) +
                         ": expected an odd prime below 2^63");
-  res.primes = primes;
+  return primes;
+}
 
-  {
-    std::ostringstream hdr;
-    hdr << box.describe() << ": " << n << " variables, degree bounds";
-    for (int j = 0; j < n && j < 12; j++)
-      hdr << (j ? ", " : " ") << box.names()[j] << " < " << D[j];
-    if (n > 12) hdr << ", ...";
-    run.note(hdr.str());
+void log_header(const BlackBox &box, const std::vector<int64_t> &D, Run &run) {
+  const int n = box.nvars();
+  std::ostringstream hdr;
+  hdr << box.describe() << ": " << n << " variables, degree bounds";
+  for (int j = 0; j < n && j < 12; j++)
+    hdr << (j ? ", " : " ") << box.names()[j] << " < " << D[j];
+  if (n > 12) hdr << ", ...";
+  run.note(hdr.str());
+}
+
+std::string range_text(int64_t range) {
+  return range == INT64_MAX ? std::string("2^63 or more")
+                            : std::to_string(range);
+}
+
+// A box with more terms than allowed is refused before any probe when the
+// count is known exactly; a mere bound is announced.
+void check_term_bound(const BlackBox &box, const Kronecker &kr, Run &run) {
+  const TermBound tb = box.term_bound();
+  const uint64_t most = std::min(tb.count, (uint64_t)kr.range);
+  const int64_t limit = run.opt.max_terms;
+  if (most <= (uint64_t)limit) return;
+  if (tb.exact)
+    throw failure(box.describe() + " has " + std::to_string(tb.count) +
+                  " terms, more than the limit of " + std::to_string(limit) +
+                  " (--max-terms)");
+  run.note("up to " +
+           (most == UINT64_MAX ? std::string("2^64") : std::to_string(most)) +
+           " terms possible; the run stops past " + std::to_string(limit) +
+           " (--max-terms)");
+}
+
+// coefficients_at with its step line.
+bool timed_coefficients(const BlackBox &box, int64_t q, const Support &sup,
+                        Run &run, std::vector<int64_t> *X) {
+  StepClock clock;
+  bool ok = coefficients_at(box, Mod(q), sup.exps, run, X);
+  run.step("coefficients",
+           std::to_string(sup.exps.size()) + " mod " + std::to_string(q),
+           clock.lap());
+  return ok;
+}
+
+// A term missing from the support: its coefficient vanished modulo the
+// support prime.  Recovers the support again modulo primes[i], takes the
+// union, and solves primes[0 .. i] again on it.
+void repair_support(const BlackBox &box, const Kronecker &kr,
+                    const std::vector<int64_t> &primes, size_t i, Run &run,
+                    Support *sup, std::vector<std::vector<int64_t>> *C) {
+  const std::string p0 = std::to_string(primes[0]);
+  run.note("the support misses a term modulo " + p0 +
+           "; recovering it modulo " + std::to_string(primes[i]));
+  std::unique_ptr<PrimeContext> ctx;
+  try {
+    ctx.reset(new PrimeContext(primes[i]));
+  } catch (const Error &e) {
+    throw failure("a coefficient vanishes modulo " + p0 +
+                  ", and recovering the support again needs " + e.message());
   }
+  if (kr.range > primes[i] - 1)
+    throw failure("a coefficient vanishes modulo " + p0 +
+                  " and the degree bounds are too large to recover the "
+                  "support modulo " +
+                  std::to_string(primes[i]));
+  Support more = recover_support(box, *ctx, kr, run);
+  for (auto &e : more.exps)
+    if (std::find(sup->exps.begin(), sup->exps.end(), e) == sup->exps.end())
+      sup->exps.push_back(e);
+  for (size_t k = 0; k <= i; k++)
+    if (!timed_coefficients(box, primes[k], *sup, run, &(*C)[k]))
+      throw failure("the support recovered modulo " + p0 + " and " +
+                    std::to_string(primes[i]) +
+                    " still misses terms: a coefficient may vanish "
+                    "modulo both");
+}
+
+// Chinese remainders of the residues C[i][k] modulo primes[i], lifted to
+// the symmetric range (-M/2, M/2] of M = the product of the primes.
+Poly chinese_remainder(const std::vector<std::string> &names,
+                       const Support &sup,
+                       const std::vector<std::vector<int64_t>> &C,
+                       const std::vector<int64_t> &primes) {
+  const size_t K = primes.size();
+  std::vector<Big> Minv(K);  // (p_0 ... p_(i-1))^-1 mod p_i
+  std::vector<Big> prefix(K);
+  Big M(1);
+  for (size_t i = 0; i < K; i++) {
+    prefix[i] = M;
+    if (i) Minv[i].set_si64(modinv64s(M.mod(primes[i]), primes[i]));
+    mpz_mul_si(M.get(), M.get(), (long)primes[i]);
+  }
+  Big half;
+  mpz_fdiv_q_2exp(half.get(), M.get(), 1);
+  Poly f;
+  f.names = names;
+  for (size_t k = 0; k < sup.exps.size(); k++) {
+    Term t;
+    t.e = sup.exps[k];
+    t.c.set_si64(C[0][k]);
+    for (size_t i = 1; i < K; i++) {
+      // c += prefix_i * ((r_i - c) / prefix_i mod p_i)
+      int64_t delta = sub64s(C[i][k], t.c.mod(primes[i]), primes[i]);
+      int64_t u = mul64s(delta, Minv[i].to_int64(), primes[i]);
+      mpz_addmul_ui(t.c.get(), prefix[i].get(), (unsigned long)u);
+    }
+    if (mpz_cmp(t.c.get(), half.get()) > 0)
+      mpz_sub(t.c.get(), t.c.get(), M.get());
+    f.terms.push_back(std::move(t));
+  }
+  f.normalize();
+  return f;
+}
+
+// The check: random points modulo a prime used nowhere else, so that
+// integer coefficients beyond the range of the primes are caught too.
+void verify(const BlackBox &box, const Poly &f,
+            const std::vector<int64_t> &primes, Run &run) {
+  StepClock clock;
+  const int n = box.nvars();
+  const int64_t vq = prime_below(INT64_MAX, primes);
+  run.res.verify_prime = vq;
+  Mod V(vq);
+  std::unique_ptr<Evaluator> ev = box.evaluator(V);
+  std::vector<int64_t> x(n);
+  for (int64_t i = 0; i < run.opt.verify; i++) {
+    for (int j = 0; j < n; j++) x[j] = run.rng.below(vq);
+    if (ev->eval(x.data()) == eval_mod(f, x.data(), V)) continue;
+    run.step("verification", "failed", clock.lap());
+    const int64_t K = (int64_t)primes.size();
+    throw failure(
+        "verification failed at a random point modulo " + std::to_string(vq) +
+        ": a degree bound may be too small (exponents collide), or a "
+        "coefficient may exceed half the product of the primes" +
+        (K < kMaxPrimes ? " (try --primes " + std::to_string(K + 1) + ")"
+                        : std::string(" of the largest --primes ") +
+                              std::to_string(kMaxPrimes)));
+  }
+  run.step("verification",
+           std::to_string(run.opt.verify) + " points mod " + std::to_string(vq),
+           clock.lap());
+}
+
+}  // namespace
+
+Result interpolate(const BlackBox &box, const Options &opt) {
+  check_options(opt, box.nvars());
+  Result res;
+  Run run{opt, res, Random(opt.seed), Progress(opt.log)};
+
+  const std::vector<int64_t> D = degree_bounds(box, opt);
+  Kronecker kr(D);
+  const std::vector<int64_t> primes = run_primes(opt);
+  res.primes = primes;
+  log_header(box, D, run);
 
   PrimeContext ctx(primes[0]);
   if (kr.range > primes[0] - 1)
-    throw input_error(
-        "the product of the degree bounds, " +
-        (kr.range == INT64_MAX ? std::string("2^63 or more")
-                               : std::to_string(kr.range)) +
-        ", exceeds p - 1 = " + std::to_string(primes[0] - 1) +
-        ": the Kronecker map needs distinct exponents modulo p - 1");
-
-  // A box with more terms than allowed is refused before any probe when the
-  // count is known exactly; a mere bound is announced.
-  {
-    const TermBound tb = box.term_bound();
-    const uint64_t most = std::min(tb.count, (uint64_t)kr.range);
-    if (most > (uint64_t)opt.max_terms) {
-      if (tb.exact)
-        throw failure(box.describe() + " has " + std::to_string(tb.count) +
-                      " terms, more than the limit of " +
-                      std::to_string(opt.max_terms) + " (--max-terms)");
-      run.note(
-          "up to " +
-          (most == UINT64_MAX ? std::string("2^64") : std::to_string(most)) +
-          " terms possible; the run stops past " +
-          std::to_string(opt.max_terms) + " (--max-terms)");
-    }
-  }
+    throw input_error("the product of the degree bounds, " +
+                      range_text(kr.range) +
+                      ", exceeds p - 1 = " + std::to_string(primes[0] - 1) +
+                      ": the Kronecker map needs distinct exponents modulo "
+                      "p - 1");
+  check_term_bound(box, kr, run);
 
   Support sup = recover_support(box, ctx, kr, run);
-  const size_t K = primes.size();
-  std::vector<std::vector<int64_t>> C(K);
+  std::vector<std::vector<int64_t>> C(primes.size());
   C[0] = sup.coeffs;
-  for (size_t i = 1; i < K; i++) {
-    Mod Q(primes[i]);
-    double t0 = now();
-    bool ok = coefficients_at(box, Q, sup.exps, run, &C[i]);
-    run.step(
-        "coefficients",
-        std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[i]),
-        now() - t0);
-    if (ok) continue;
-    // A term missing from the support: its coefficient vanished modulo
-    // the support prime.  Recover the support again at this prime, take the
-    // union, and solve every prime again on it.
-    run.note("the support misses a term modulo " + std::to_string(primes[0]) +
-             "; recovering it modulo " + std::to_string(primes[i]));
-    std::unique_ptr<PrimeContext> ctx_i;
-    try {
-      ctx_i.reset(new PrimeContext(primes[i]));
-    } catch (const Error &e) {
-      throw failure("a coefficient vanishes modulo " +
-                    std::to_string(primes[0]) +
-                    ", and recovering the support again needs " + e.what());
-    }
-    if (kr.range > primes[i] - 1)
-      throw failure("a coefficient vanishes modulo " +
-                    std::to_string(primes[0]) +
-                    " and the degree bounds are too large to recover the "
-                    "support modulo " +
-                    std::to_string(primes[i]));
-    Support more = recover_support(box, *ctx_i, kr, run);
-    for (auto &e : more.exps)
-      if (std::find(sup.exps.begin(), sup.exps.end(), e) == sup.exps.end())
-        sup.exps.push_back(e);
-    for (size_t k = 0; k <= i; k++) {
-      double t1 = now();
-      bool again = coefficients_at(box, Mod(primes[k]), sup.exps, run, &C[k]);
-      run.step(
-          "coefficients",
-          std::to_string(sup.exps.size()) + " mod " + std::to_string(primes[k]),
-          now() - t1);
-      if (!again)
-        throw failure("the support recovered modulo " +
-                      std::to_string(primes[0]) + " and " +
-                      std::to_string(primes[i]) +
-                      " still misses terms: a coefficient may vanish "
-                      "modulo both");
-    }
-  }
+  for (size_t i = 1; i < primes.size(); i++)
+    if (!timed_coefficients(box, primes[i], sup, run, &C[i]))
+      repair_support(box, kr, primes, i, run, &sup, &C);
 
-  // Chinese remainders, then the symmetric range (-M/2, M/2].
-  res.poly.names = box.names();
-  {
-    std::vector<Big> Minv(K);  // (p_0 ... p_(i-1))^-1 mod p_i
-    Big M(1);
-    std::vector<Big> prefix(K);
-    for (size_t i = 0; i < K; i++) {
-      prefix[i] = M;
-      if (i) {
-        int64_t m = M.mod(primes[i]);
-        Minv[i].set_si64(modinv64s(m, primes[i]));
-      }
-      mpz_mul_si(M.get(), M.get(), (long)primes[i]);
-    }
-    Big half;
-    mpz_fdiv_q_2exp(half.get(), M.get(), 1);
-    for (size_t k = 0; k < sup.exps.size(); k++) {
-      Term t;
-      t.e = sup.exps[k];
-      t.c.set_si64(C[0][k]);
-      Big d;
-      for (size_t i = 1; i < K; i++) {
-        // c += prefix_i * ((r_i - c) / prefix_i mod p_i)
-        int64_t ci = t.c.mod(primes[i]);
-        int64_t delta = sub64s(C[i][k], ci, primes[i]);
-        int64_t u = mul64s(delta, Minv[i].to_int64(), primes[i]);
-        mpz_addmul_ui(t.c.get(), prefix[i].get(), (unsigned long)u);
-      }
-      if (mpz_cmp(t.c.get(), half.get()) > 0)
-        mpz_sub(t.c.get(), t.c.get(), M.get());
-      res.poly.terms.push_back(std::move(t));
-    }
-    res.poly.normalize();
-  }
-
-  // The check: random points modulo a prime used nowhere else, so that
-  // integer coefficients beyond the range of the primes are caught too.
-  if (opt.verify > 0) {
-    double t0 = now();
-    int64_t vq = prime_below(INT64_MAX, primes);
-    res.verify_prime = vq;
-    Mod V(vq);
-    std::unique_ptr<Evaluator> ev = box.evaluator(V);
-    std::vector<int64_t> x(n);
-    for (int i = 0; i < opt.verify; i++) {
-      for (int j = 0; j < n; j++) x[j] = run.rng.below(vq);
-      if (ev->eval(x.data()) != eval_mod(res.poly, x.data(), V)) {
-        run.step("verification", "failed", now() - t0);
-        throw failure(
-            "verification failed at a random point modulo " +
-            std::to_string(vq) +
-            ": a degree bound may be too small (exponents collide), or a "
-            "coefficient may exceed half the product of the primes" +
-            ((int64_t)K < kMaxPrimes
-                 ? " (try --primes " + std::to_string(K + 1) + ")"
-                 : std::string(" of the largest --primes ") +
-                       std::to_string(kMaxPrimes)));
-      }
-    }
-    run.step("verification",
-             std::to_string(opt.verify) + " points mod " + std::to_string(vq),
-             now() - t0);
-  }
+  res.poly = chinese_remainder(box.names(), sup, C, primes);
+  if (opt.verify > 0) verify(box, res.poly, primes, run);
   return res;
 }
 

@@ -12,7 +12,8 @@ bool is_prime(int64_t n) {
     if (n == q) return true;
     if (n % q == 0) return false;
   }
-  // These twelve bases decide every n < 3.3 * 10^24.
+  // The first twelve primes as bases decide every n < 3.18 * 10^23, far
+  // beyond 2^63.
   Mod M(n);
   int64_t d = n - 1;
   int s = 0;
