@@ -10,10 +10,12 @@ using namespace zp;
 // t = n / 2, L has t + 1 words and W 6t + 3; S, L and W do not overlap.
 //
 // W holds four arrays that never move, only trade roles after each step:
-//   R0 = W[0 .. 2t]        (2t + 1 words)  dividend, starts as x^(2t)
-//   R1 = W[2t+1 .. 4t]     (2t words)      divisor, starts as the reversed
-//   terms U0 = W[4t+1 .. 5t+1]   (t + 1 words)   cofactor of R0, starts as 0 U1
-//   = W[5t+2 .. 6t+2]   (t + 1 words)   cofactor of R1, starts as 1
+// clang-format off
+//   R0 = W[0 .. 2t]          (2t + 1 words)  dividend, starts as x^(2t)
+//   R1 = W[2t+1 .. 4t]       (2t words)      divisor, starts as the reversed terms
+//   U0 = W[4t+1 .. 5t+1]     (t + 1 words)   cofactor of R0, starts as 0
+//   U1 = W[5t+2 .. 6t+2]     (t + 1 words)   cofactor of R1, starts as 1
+// clang-format on
 // with U0 * B = R0 and U1 * B = R1 modulo x^(2t), B the reversed terms.  A
 // step's divisor has degree >= t, so the new cofactor, of degree 2t minus
 // that degree, fits its t + 1 words; every remainder fits below its divisor.
