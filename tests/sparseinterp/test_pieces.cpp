@@ -119,7 +119,7 @@ TEST(DiscreteLog, RecoversRandomExponents) {
 TEST(PrimeContext, RejectsBadPrimes) {
   EXPECT_THROW(PrimeContext(kDefaultPrime + 2), Error);  // composite
   EXPECT_THROW(PrimeContext(2), Error);
-  EXPECT_THROW(PrimeContext(zptest::P63), Error);  // p - 1 not smooth
+  EXPECT_THROW(PrimeContext{zptest::P63}, Error);  // p - 1 not smooth
 }
 
 TEST(Kronecker, DigitsRoundTripAndRangeIsChecked) {
