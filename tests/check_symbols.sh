@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: check_symbols.sh LIBRARY LISTDIR
 # The library's defined dynamic symbols must be exactly the union of the
-# names listed in LISTDIR/*.txt (one per line, '#' starts a comment).
+# names listed in LISTDIR/*.txt (one per line, '#' starts a comment), and
+# none of its functions may be reached through a dynamic relocation.
 set -euo pipefail
 lib=$1
 dir=$2
@@ -42,6 +43,19 @@ for local in _div42 _rec32; do
     status=1
   fi
 done
+# The library is linked so that calls between its own routines bind to its
+# own definitions: no dynamic relocation may name one of its functions (the
+# exported data objects keep theirs, so a program can interpose them).
+nm -D --defined-only "$lib" | awk 'NF >= 3 && $2 == "T" { print $3 }' |
+  sed 's/@.*//' | sort -u >"$tmp/functions"
+readelf -rW "$lib" | awk '$3 ~ /^R_/ && NF >= 5 { print $5 }' | sed 's/@.*//' |
+  sort -u >"$tmp/relocated"
+preemptible=$(comm -12 "$tmp/functions" "$tmp/relocated")
+if [ -n "$preemptible" ]; then
+  echo "the library reaches its own routines through relocations:"
+  echo "$preemptible" | sed 's/^/  /'
+  status=1
+fi
 if [ $status -eq 0 ]; then
   echo "$(wc -l <"$tmp/have") exported symbols, as listed in:" \
     "$(cd "$dir" && echo *.txt)"
