@@ -15,6 +15,7 @@ using zptest::Guarded;
 using zptest::P50;
 using zptest::P63;
 using zptest::Poly;
+using zptest::ref_eval;
 using zptest::Rng;
 
 namespace {
@@ -24,14 +25,6 @@ std::string capture(void (*print)(const int64_t *, int), const Poly &a, int n) {
   print(a.data(), n);
   fflush(stdout);
   return testing::internal::GetCapturedStdout();
-}
-
-// Horner with a reduction after every step, as the oracle.
-int64_t ref_eval(const Poly &a, int64_t x, int64_t p) {
-  int64_t xr = x % p, r = 0;
-  for (size_t i = a.size(); i-- > 0;)
-    r = zptest::ref_add(zptest::ref_mulmod(r, xr, p), a[i], p);
-  return r;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 using zptest::Guarded;
 using zptest::P63;
 using zptest::Poly;
+using zptest::ref_gcd;
 using zptest::Rng;
 using zptest::stdout_to_stderr;
 
@@ -27,17 +28,6 @@ int submulP_captured(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
   fflush(stdout);
   *out = testing::internal::GetCapturedStdout();
   return d;
-}
-
-Poly ref_gcd(Poly a, Poly b, int64_t p) {
-  a = zptest::trimmed(a);
-  b = zptest::trimmed(b);
-  while (!b.empty()) {
-    Poly r = zptest::ref_rem(a, b, p);
-    a = b;
-    b = r;
-  }
-  return zptest::ref_monic(a, p);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Deterministic test randomness: a splitmix64 stream whose seed can be
-// overridden with ZP_TEST_SEED, and draws biased toward edge values.
+// Deterministic randomness for tests, fuzzers and benchmarks: one splitmix64
+// step, and the tests' stream of it whose seed can be overridden with
+// ZP_TEST_SEED, with draws biased toward edge values.
 #ifndef ZP_TEST_RNG_H
 #define ZP_TEST_RNG_H
 
@@ -14,6 +15,15 @@ constexpr int64_t P62 = INT64_C(4611686018427387847);  // largest prime < 2^62
 constexpr int64_t P50 = INT64_C(1125899906842597);     // largest prime < 2^50
 constexpr int64_t P32 = INT64_C(4294967291);           // largest prime < 2^32
 
+// One step of splitmix64 (Steele, Lea and Flood): a Weyl sequence through a
+// mixing function, so that any seed, 0 included, gives a good stream.
+inline uint64_t splitmix64(uint64_t &state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 inline uint64_t test_seed(uint64_t fallback) {
   const char *s = std::getenv("ZP_TEST_SEED");
   return s ? std::strtoull(s, nullptr, 0) : fallback;
@@ -23,12 +33,7 @@ class Rng {
  public:
   explicit Rng(uint64_t seed) : s_(test_seed(seed)), seed_(s_) {}
   uint64_t seed() const { return seed_; }
-  uint64_t next() {
-    uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
+  uint64_t next() { return splitmix64(s_); }
   // Uniform in [0, n) for n > 0 (the bias is irrelevant for tests).
   uint64_t below(uint64_t n) { return next() % n; }
   // A residue in [0, p), one time in four an edge value (0, 1, p-1, p-2).

@@ -1,5 +1,6 @@
-// GMP reference values and edge-biased operands for the 128/256-bit tests.
-// Words are least significant first, as in the library.
+// Edge-biased operands for the 128/256-bit tests, and dividends built with
+// the GMP reference of gmp_ref.h.  Words are least significant first, as in
+// the library.
 #ifndef ZP_TEST_WIDE_REF_H
 #define ZP_TEST_WIDE_REF_H
 
@@ -10,36 +11,7 @@
 #include "rng.h"
 
 #ifdef ZP_HAVE_GMP
-#include <gmp.h>
-
-namespace zptest {
-
-// An mpz_t that clears itself.
-struct Z {
-  mpz_t v;
-  Z() { mpz_init(v); }
-  explicit Z(const uint64_t *w, int n) {
-    mpz_init(v);
-    mpz_import(v, (size_t)n, -1, sizeof(uint64_t), 0, 0, w);
-  }
-  ~Z() { mpz_clear(v); }
-  Z(const Z &) = delete;
-  Z &operator=(const Z &) = delete;
-  operator mpz_ptr() { return v; }
-};
-
-// The n low words of z mod 2^(64n), z of any sign.
-template <int N>
-std::array<uint64_t, N> words(mpz_srcptr z) {
-  Z t;
-  mpz_fdiv_r_2exp(t, z, 64 * N);
-  std::array<uint64_t, N> w{};
-  size_t count = 0;
-  mpz_export(w.data(), &count, -1, sizeof(uint64_t), 0, 0, t);
-  return w;
-}
-
-}  // namespace zptest
+#include "gmp_ref.h"
 #endif
 
 namespace zptest {
