@@ -2,21 +2,19 @@
 // solver's multiply-by-(x + a) and divide-by-(x - a) primitives in and out
 // of place, and the scalar residue operations (with the solver's copies),
 // against the plain reference.
-#include "fuzz_common.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "polyref.h"
+#include "zpoly64.h"
 
 using namespace zpfuzz;
+using namespace zptest;
 
 namespace {
 
-int64_t horner(const Poly &a, uint64_t x, int64_t p) {
-  int64_t r = 0, xr = (int64_t)(x % (uint64_t)p);
-  for (size_t i = a.size(); i-- > 0;) r = radd(rmul(r, xr, p), a[i], p);
-  return r;
-}
-
 void eval(Input &in, int64_t p) {
   int dA = in.range(-1, 50), n = in.range(0, 8);
-  Poly a = rand_poly(in, dA, p, in.flag());
+  Poly a = in.poly(dA, p, in.flag());
   Poly x((size_t)n);
   for (auto &v : x) v = in.flag() ? in.residue(p) : (int64_t)(in.u64() >> 1);
   Arr A(dA + 1, a), X(n, x), Y(n);
@@ -24,7 +22,7 @@ void eval(Input &in, int64_t p) {
   int64_t *y = over_points ? X.p() : Y.p();
   polmultieval64s(A.p(), dA, X.p(), y, n, p);
   for (int i = 0; i < n; i++) {
-    int64_t want = horner(a, (uint64_t)x[i], p);
+    int64_t want = ref_eval(a, x[i], p);
     FUZZ_CHECK(y[i] == want);
     FUZZ_CHECK(poleval64s(A.p(), dA, x[i], p) == want);
   }
@@ -33,7 +31,7 @@ void eval(Input &in, int64_t p) {
 void mul1_div1(Input &in, int64_t p) {
   RECIP R = recip1((uint64_t)p);
   int dA = in.range(-1, 50);
-  Poly a = rand_poly(in, dA, p, in.flag());
+  Poly a = in.poly(dA, p, in.flag());
   int64_t c = in.residue(p);
   Arr A(dA + 2, a);
   polmul164s(A.p(), dA, c, p, R);
@@ -41,7 +39,7 @@ void mul1_div1(Input &in, int64_t p) {
     FUZZ_CHECK(A[0] == 0);
     return;
   }
-  Poly want = rpmul(a, Poly{c, 1}, p);
+  Poly want = ref_polmul(a, Poly{c, 1}, p);
   FUZZ_CHECK(A.vec(dA + 2) == want);
 
   // Division of the product by (x - r): the quotient and A(r) as remainder.
@@ -52,35 +50,39 @@ void mul1_div1(Input &in, int64_t p) {
   Arr Q(dB + 1);
   int64_t *q = inplace ? A.p() : Q.p();
   int64_t rem = poldiv164s(A.p(), dB, r, q, p, R);
-  FUZZ_CHECK(rem == horner(b, (uint64_t)r, p));
+  FUZZ_CHECK(rem == ref_eval(b, r, p));
   FUZZ_CHECK(q[dB] == b[dB]);
   Poly quot(q, q + dB);  // b = quot * (x - r) + rem
-  Poly back = rpadd(rpmul(quot, Poly{rsub(0, r, p), 1}, p), Poly{rem}, p);
-  FUZZ_CHECK(rpeq(back, b));
+  Poly back =
+      ref_poladd(ref_polmul(quot, Poly{ref_sub(0, r, p), 1}, p), Poly{rem}, p);
+  FUZZ_CHECK(same_poly(back, b));
 }
 
 // The scalar residue operations and the solver's copies of four of them.
 void scalars(Input &in, int64_t p) {
   int64_t a = in.residue(p), b = in.residue(p);
   {
-    FUZZ_CHECK(VSadd64s(a, b, p) == radd(a, b, p));
-    FUZZ_CHECK(VSsub64s(a, b, p) == rsub(a, b, p));
-    FUZZ_CHECK(VSneg64s(a, p) == rsub(0, a, p));
-    FUZZ_CHECK(VSmul64s(a, b, p) == rmul(a, b, p));
+    FUZZ_CHECK(VSadd64s(a, b, p) == ref_add(a, b, p));
+    FUZZ_CHECK(VSsub64s(a, b, p) == ref_sub(a, b, p));
+    FUZZ_CHECK(VSneg64s(a, p) == ref_sub(0, a, p));
+    FUZZ_CHECK(VSmul64s(a, b, p) == ref_mulmod(a, b, p));
   }
-  FUZZ_CHECK(add64s(a, b, p) == radd(a, b, p));
-  FUZZ_CHECK(sub64s(a, b, p) == rsub(a, b, p));
-  FUZZ_CHECK(neg64s(a, p) == rsub(0, a, p));
-  FUZZ_CHECK(mul64s(a, b, p) == rmul(a, b, p));
+  FUZZ_CHECK(add64s(a, b, p) == ref_add(a, b, p));
+  FUZZ_CHECK(sub64s(a, b, p) == ref_sub(a, b, p));
+  FUZZ_CHECK(neg64s(a, p) == ref_sub(0, a, p));
+  FUZZ_CHECK(mul64s(a, b, p) == ref_mulmod(a, b, p));
   uint64_t m = in.word(), x = in.word(), y = in.word();
   if (m == 0) m = 1;
   y %= m;  // the product's high word below m
   FUZZ_CHECK(mulmod64(x, y, m) == (uint64_t)((u128)x * y % m));
   int64_t big = (int64_t)(in.u64() >> 1);  // an unreduced a >= 0
   int64_t r = big % p;
-  FUZZ_CHECK(modinv64s(big, p) == (r == 0 ? 0 : rinv(r, p)));
+  FUZZ_CHECK(modinv64s(big, p) == (r == 0 ? 0 : ref_inv(r, p)));
   int64_t n = (int64_t)in.u64();
-  int64_t want = n == 0 ? 1 : n == 1 ? a : n < 0 ? 1 : rpow(a, (uint64_t)n, p);
+  int64_t want = n == 0   ? 1
+                 : n == 1 ? a
+                 : n < 0  ? 1
+                          : ref_powmod(a, (uint64_t)n, p);
   FUZZ_CHECK(powmod64s(a, n, p) == want);
 }
 

@@ -1,9 +1,13 @@
 // Polynomial sums, differences, products and squares against the plain
 // coefficient-by-coefficient reference, with every in-place form the
 // header allows and arrays of exactly the stated sizes.
-#include "fuzz_common.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "polyref.h"
+#include "zpoly64.h"
 
 using namespace zpfuzz;
+using namespace zptest;
 
 namespace {
 
@@ -14,12 +18,12 @@ void check_addsub(Input &in, int64_t p, bool add) {
       add ? poladd64s : polsub64s;
   unsigned how = in.u8() % 5;
   int dA = in.range(-1, 40), dB = how >= 3 ? dA : in.range(-1, 40);
-  Poly a = rand_poly(in, dA, p, true);
-  Poly b = how >= 3 ? a : rand_poly(in, dB, p, true);
+  Poly a = in.poly(dA, p, true);
+  Poly b = how >= 3 ? a : in.poly(dB, p, true);
   int dC = dA > dB ? dA : dB;
   long nC = dC + 1;
-  Poly want = add ? rpadd(a, b, p) : rpsub(a, b, p);
-  int want_deg = dA != dB ? dC : rdeg(want);
+  Poly want = add ? ref_poladd(a, b, p) : ref_polsub(a, b, p);
+  int want_deg = dA != dB ? dC : ref_degree(want);
   Arr A(how == 1 || how == 4 ? nC : dA + 1, a), B(how == 2 ? nC : dB + 1, b),
       C(nC);
   for (long i = 0; i < nC; i++) C[i] = -7;  // C untouched when both are zero
@@ -35,11 +39,11 @@ void check_mul(Input &in, int64_t p) {
   unsigned how = in.u8() % 4;
   bool proper = in.flag();
   int dA = in.range(-1, 150), dB = how == 3 ? dA : in.range(-1, 150);
-  Poly a = rand_poly(in, dA, p, proper);
-  Poly b = how == 3 ? a : rand_poly(in, dB, p, proper);
+  Poly a = in.poly(dA, p, proper);
+  Poly b = how == 3 ? a : in.poly(dB, p, proper);
   long nC = dA + dB + 1;
   bool zero = dA < 0 || dB < 0;
-  Poly want = rpmul(a, b, p);
+  Poly want = ref_polmul(a, b, p);
   auto room = [&](int d) { return nC > d + 1 ? nC : d + 1; };
   Arr A(how == 1 || how == 3 ? room(dA) : dA + 1, a),
       B(how == 2 ? room(dB) : dB + 1, b), C(nC);
@@ -53,7 +57,7 @@ void check_mul(Input &in, int64_t p) {
     FUZZ_CHECK(std::vector<int64_t>(pc, pc + (nC > 0 ? nC : 0)) == before);
     return;
   }
-  FUZZ_CHECK(got == rdeg(want));
+  FUZZ_CHECK(got == ref_degree(want));
   FUZZ_CHECK(std::vector<int64_t>(pc, pc + nC) == want);
 }
 
@@ -61,7 +65,7 @@ void check_mul(Input &in, int64_t p) {
 void check_sqr(Input &in, int64_t p) {
   bool inplace = in.flag(), proper = in.flag();
   int dA = in.range(-1, 220);
-  Poly a = rand_poly(in, dA, p, proper);
+  Poly a = in.poly(dA, p, proper);
   long nB = 2L * dA + 1;
   Arr A(inplace ? (nB > dA + 1 ? nB : dA + 1) : dA + 1, a), B(nB);
   int64_t *pb = inplace ? A.p() : B.p();
@@ -70,8 +74,8 @@ void check_sqr(Input &in, int64_t p) {
     FUZZ_CHECK(got == -1);
     return;
   }
-  Poly want = rpmul(a, a, p);
-  FUZZ_CHECK(got == rdeg(want));
+  Poly want = ref_polmul(a, a, p);
+  FUZZ_CHECK(got == ref_degree(want));
   FUZZ_CHECK(std::vector<int64_t>(pb, pb + nB) == want);
 }
 

@@ -7,17 +7,15 @@
 // check the recurrence of arbitrary sequences by the windows it annihilates.
 #include <algorithm>
 
-#include "fuzz_common.h"
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "polyref.h"
+#include "zpoly64.h"
 
 using namespace zpfuzz;
+using namespace zptest;
 
 namespace {
-
-Poly from_roots(const Poly &v, int64_t p) {
-  Poly f = {1};
-  for (int64_t r : v) f = rpmul(f, Poly{rsub(0, r, p), 1}, p);
-  return f;
-}
 
 void road(Input &in, int64_t p) {
   int tau = in.range(1, (int)std::min<int64_t>(12, p - 1));
@@ -31,14 +29,7 @@ void road(Input &in, int64_t p) {
   }
   int t = tau + in.range(0, 3), n = 2 * t + (in.flag() ? 1 : 0);
   int k0 = in.range(-3, 3);  // below 0: the first terms are inverse powers
-  Poly s((size_t)n, 0);
-  for (int k = 0; k < n; k++)
-    for (int j = 0; j < tau; j++) {
-      int e = k0 + k;
-      int64_t v = e < 0 ? rinv(nodes[j], p) : nodes[j];
-      s[k] = radd(
-          s[k], rmul(weights[j], rpow(v, (uint64_t)(e < 0 ? -e : e), p), p), p);
-    }
+  Poly s = power_sums(nodes, weights, k0, n, p);
 
   Arr S(n, s), L(t + 1), W(6L * t + 3);
   int e = BerlekampMassey64s(S.p(), n, L.p(), W.p(), p);
@@ -46,7 +37,7 @@ void road(Input &in, int64_t p) {
   while (used > 0 && s[used - 1] == 0) used--;
   FUZZ_CHECK(e <= used / 2);
   if (tau > used / 2) return;  // trailing zeros left too few terms
-  Poly lambda = from_roots(nodes, p);
+  Poly lambda = ref_from_roots(nodes, p);
   FUZZ_CHECK(e == tau && L.vec(tau + 1) == lambda);
 
   Arr F(tau + 1, lambda), V(tau), RW(3L * tau - 1);
@@ -101,17 +92,18 @@ void any_sequence(Input &in, int64_t p) {
   FUZZ_CHECK(e >= 0 && e <= t && L[e] == 1);
   for (int j = 0; j < t; j++) {
     int64_t sum = 0;
-    for (int i = 0; i <= e; i++) sum = radd(sum, rmul(L[i], s[j + i], p), p);
+    for (int i = 0; i <= e; i++)
+      sum = ref_add(sum, ref_mulmod(L[i], s[j + i], p), p);
     FUZZ_CHECK(sum == 0);
   }
 }
 
 // x^p mod f by the reference arithmetic, f of degree at least 1.
 Poly xpow(uint64_t e, const Poly &f, int64_t p) {
-  Poly r = rpmod(Poly{1}, f, p), sq = rpmod(Poly{0, 1}, f, p);
+  Poly r = ref_rem(Poly{1}, f, p), sq = ref_rem(Poly{0, 1}, f, p);
   for (; e; e >>= 1) {
-    if (e & 1) r = rpmod(rpmul(r, sq, p), f, p);
-    sq = rpmod(rpmul(sq, sq, p), f, p);
+    if (e & 1) r = ref_rem(ref_polmul(r, sq, p), f, p);
+    sq = ref_rem(ref_polmul(sq, sq, p), f, p);
   }
   return r;
 }
@@ -122,15 +114,15 @@ void roots(Input &in, int64_t p) {
   for (int i = in.range(0, 5); i > 0; i--) {
     int64_t r = in.residue(p);
     for (int m = in.range(1, 3); m > 0; m--)
-      f = rpmul(f, Poly{rsub(0, r, p), 1}, p);
+      f = ref_polmul(f, Poly{ref_sub(0, r, p), 1}, p);
   }
-  f = rtrim(rpmul(f, rand_poly(in, in.range(0, 6), p, true), p));
+  f = trimmed(ref_polmul(f, in.poly(in.range(0, 6), p, true), p));
   int dA = (int)f.size() - 1;
   // Distinct roots: x (when f(0) = 0) and the degree of gcd(f, x^p - x).
   int want = 0;
   if (dA >= 1) {
-    Poly xp = rpsub(xpow((uint64_t)p, f, p), Poly{0, 1}, p);
-    want = rdeg(rgcd(f, xp, p));
+    Poly xp = ref_polsub(xpow((uint64_t)p, f, p), Poly{0, 1}, p);
+    want = ref_degree(ref_gcd(f, xp, p));
   }
   Arr A(dA + 1, f), V(dA), W(dA > 0 ? 3L * dA - 1 : 1);
   int count = polroots64s(A.p(), dA, V.p(), W.p(), p);
@@ -138,9 +130,7 @@ void roots(Input &in, int64_t p) {
   Poly got = V.vec(count);
   for (int64_t r : got) {
     FUZZ_CHECK(r >= 0 && r < p);
-    int64_t value = 0;  // f(r) by Horner's rule
-    for (int i = dA; i >= 0; i--) value = radd(rmul(value, r, p), f[i], p);
-    FUZZ_CHECK(value == 0);
+    FUZZ_CHECK(ref_eval(f, r, p) == 0);
   }
   std::sort(got.begin(), got.end());
   FUZZ_CHECK(std::adjacent_find(got.begin(), got.end()) == got.end());
