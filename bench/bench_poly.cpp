@@ -1,18 +1,16 @@
 // Dense polynomials over Z_p against FLINT's nmod_poly, on the same random
-// inputs in the same run.  Every benchmark times ours and FLINT's in
-// alternating batches inside one loop and reports ours_ns, flint_ns and
-// ratio = ours / flint; a table of medians over repetitions is printed at
+// inputs in the same run, through the harness of harness.h: every row times
+// ours and FLINT's in alternating batches and reports ours_ns, base_ns and
+// ratio = ours / FLINT; a table of medians over repetitions is printed at
 // exit.  Run with --benchmark_repetitions=N (the medians are the result).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-#include <chrono>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "zpoly64.h"
 
 #ifdef ZP_HAVE_FLINT
@@ -21,75 +19,25 @@
 
 namespace {
 
+#ifdef ZP_HAVE_FLINT
+
 typedef std::vector<int64_t> Poly;
 
 const int64_t P63 = INT64_C(9223372036854775783);  // 2^63 - 25
 const int64_t P50 = INT64_C(1125899906842597);     // largest prime < 2^50
 
-uint64_t rng_state = 0x243F6A8885A308D3ull;
-uint64_t next_word() {
-  uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-[[maybe_unused]] Poly random_poly(int d, int64_t p, bool monic = false) {
+Poly random_poly(zpbench::Random &rng, int d, int64_t p, bool monic = false) {
   Poly a((size_t)d + 1);
-  for (auto &c : a) c = (int64_t)(next_word() % (uint64_t)p);
+  for (auto &c : a) c = rng.residue(p);
   if (a[(size_t)d] == 0 || monic) a[(size_t)d] = 1;
   return a;
 }
 
-struct Sample {
-  double ours, flint;
-};
-std::map<std::string, std::vector<Sample>> samples;
-std::vector<std::string> order;
-
-using Clock = std::chrono::steady_clock;
-
-// Times `ours` and `flint` in alternating batches of `batch` calls and
-// fills the counters.  The iteration time reported to the library is ours.
-template <class F, class G>
-void compare(const char *label, benchmark::State &state, F ours, G flint) {
-  // Calibrate: batches of at least ~20 us of our routine.
-  long batch = 1;
-  for (;;) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) ours();
-    double ns =
-        std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    if (ns > 20000 || batch > (1L << 24)) break;
-    batch *= 2;
-  }
-  double tot_ours = 0, tot_flint = 0;
-  long calls = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) ours();
-    auto t1 = Clock::now();
-    for (long r = 0; r < batch; r++) flint();
-    auto t2 = Clock::now();
-    double a = std::chrono::duration<double, std::nano>(t1 - t0).count();
-    double b = std::chrono::duration<double, std::nano>(t2 - t1).count();
-    tot_ours += a;
-    tot_flint += b;
-    calls += batch;
-    state.SetIterationTime(a * 1e-9);
-  }
-  double o = tot_ours / (double)calls, f = tot_flint / (double)calls;
-  state.counters["ours_ns"] = o;
-  state.counters["flint_ns"] = f;
-  state.counters["ratio"] = o / f;
-  char name[96];
-  snprintf(name, sizeof name, "%s/n:%d/bits:%d", label, (int)state.range(0),
-           (int)state.range(1));
-  if (!samples.count(name)) order.push_back(name);
-  samples[name].push_back(Sample{o, f});
+// The row's name, which also seeds its inputs.
+std::string row_name(const char *label, const benchmark::State &state) {
+  return std::string(label) + "/n:" + std::to_string(state.range(0)) +
+         "/bits:" + std::to_string(state.range(1));
 }
-
-#ifdef ZP_HAVE_FLINT
 
 struct Mod {
   nmod_t m;
@@ -103,11 +51,13 @@ int64_t prime_of(const benchmark::State &state) {
 void BM_mul(benchmark::State &state) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
+  const std::string row = row_name("polmul64s", state);
+  zpbench::Random rng(row);
   Mod mod(p);
-  Poly a = random_poly(n, p), b = random_poly(n, p), c(2 * (size_t)n + 1),
-       f(2 * (size_t)n + 1);
-  compare(
-      "polmul64s", state,
+  Poly a = random_poly(rng, n, p), b = random_poly(rng, n, p),
+       c(2 * (size_t)n + 1), f(2 * (size_t)n + 1);
+  zpbench::compare(
+      state, row, "FLINT _nmod_poly_mul",
       [&] {
         benchmark::DoNotOptimize(
             polmul64s(a.data(), b.data(), c.data(), n, n, p));
@@ -124,12 +74,14 @@ void BM_mul(benchmark::State &state) {
 void BM_sqr(benchmark::State &state) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
+  const std::string row = row_name("polsqr64s", state);
+  zpbench::Random rng(row);
   Mod mod(p);
-  Poly a = random_poly(n, p), c(2 * (size_t)n + 1), f(2 * (size_t)n + 1);
+  Poly a = random_poly(rng, n, p), c(2 * (size_t)n + 1), f(2 * (size_t)n + 1);
   // FLINT 2.9 has no separate squaring entry: its product spots equal
   // operands itself.
-  compare(
-      "polsqr64s", state,
+  zpbench::compare(
+      state, row, "FLINT _nmod_poly_mul",
       [&] {
         benchmark::DoNotOptimize(polsqr64s(a.data(), c.data(), n, p));
         benchmark::ClobberMemory();
@@ -147,11 +99,13 @@ void BM_sqr(benchmark::State &state) {
 void BM_div(benchmark::State &state) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
+  const std::string row = row_name("poldiv64s", state);
+  zpbench::Random rng(row);
   Mod mod(p);
-  Poly a = random_poly(2 * n, p), b = random_poly(n, p), w(a.size()),
+  Poly a = random_poly(rng, 2 * n, p), b = random_poly(rng, n, p), w(a.size()),
        wf(a.size()), q((size_t)n + 1), r((size_t)n);
-  compare(
-      "poldiv64s", state,
+  zpbench::compare(
+      state, row, "FLINT _nmod_poly_divrem",
       [&] {
         memcpy(w.data(), a.data(), a.size() * sizeof(int64_t));
         benchmark::DoNotOptimize(poldiv64s(w.data(), b.data(), 2 * n, n, p));
@@ -173,13 +127,15 @@ void BM_div(benchmark::State &state) {
 void BM_gcd(benchmark::State &state) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
+  const std::string row = row_name("polgcd64s", state);
+  zpbench::Random rng(row);
   Mod mod(p);
-  Poly a = random_poly(n, p), b = random_poly(n, p);
+  Poly a = random_poly(rng, n, p), b = random_poly(rng, n, p);
   Poly wa(a.size()), wb(b.size()), fa(a.size()), fb(b.size()), g(a.size());
   int d = 0;
   long lg = 0;
-  compare(
-      "polgcd64s", state,
+  zpbench::compare(
+      state, row, "FLINT _nmod_poly_gcd",
       [&] {
         memcpy(wa.data(), a.data(), a.size() * sizeof(int64_t));
         memcpy(wb.data(), b.data(), b.size() * sizeof(int64_t));
@@ -203,7 +159,10 @@ void BM_gcd(benchmark::State &state) {
 void powmod_common(benchmark::State &state, bool x_preinv) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
-  Poly f = random_poly(n, p, true), x = {0, 1}, c((size_t)n),
+  const std::string row =
+      row_name(x_preinv ? "polpowmod64s vs x_preinv" : "polpowmod64s", state);
+  zpbench::Random rng(row);
+  Poly f = random_poly(rng, n, p, true), x = {0, 1}, c((size_t)n),
        w(2 * (size_t)n - 1);
   nmod_poly_t F, X, R, Finv;
   nmod_poly_init(F, (mp_limb_t)p);
@@ -217,8 +176,9 @@ void powmod_common(benchmark::State &state, bool x_preinv) {
   nmod_poly_inv_series(Finv, Finv, n + 1);
   nmod_poly_fit_length(R, n);
   int d = 0;
-  compare(
-      x_preinv ? "polpowmod64s vs x_preinv" : "polpowmod64s", state,
+  zpbench::compare(
+      state, row,
+      x_preinv ? "FLINT powmod_x_ui_preinv" : "FLINT powmod_ui_binexp",
       [&] {
         d = polpowmod64s(x.data(), p - 1, f.data(), 1, n, c.data(), w.data(),
                          p);
@@ -248,13 +208,15 @@ void BM_powmod_x_vs_preinv(benchmark::State &state) {
 void BM_eval(benchmark::State &state) {
   int n = (int)state.range(0);
   int64_t p = prime_of(state);
+  const std::string row = row_name("poleval64s", state);
+  zpbench::Random rng(row);
   Mod mod(p);
-  Poly a = random_poly(n, p);
-  int64_t x = (int64_t)(next_word() % (uint64_t)p);
+  Poly a = random_poly(rng, n, p);
+  int64_t x = rng.residue(p);
   int64_t v = 0;
   mp_limb_t vf = 0;
-  compare(
-      "poleval64s", state,
+  zpbench::compare(
+      state, row, "FLINT _nmod_poly_evaluate_nmod",
       [&] {
         v = poleval64s(a.data(), n, x, p);
         benchmark::DoNotOptimize(v);
@@ -292,39 +254,11 @@ BENCHMARK(BM_eval)->Apply(eval_sizes);
 
 #endif  // ZP_HAVE_FLINT
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-void print_summary() {
-  if (order.empty()) return;
-  printf("\n%-40s %5s %14s %14s %8s\n", "benchmark", "runs", "ours ns (med)",
-         "FLINT ns (med)", "ratio");
-  for (const std::string &name : order) {
-    const std::vector<Sample> &s = samples[name];
-    std::vector<double> o, f, r;
-    for (const Sample &x : s) {
-      o.push_back(x.ours);
-      f.push_back(x.flint);
-      r.push_back(x.ours / x.flint);
-    }
-    printf("%-40s %5zu %14.1f %14.1f %8.3f\n", name.c_str(), s.size(),
-           median(o), median(f), median(r));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 #ifndef ZP_HAVE_FLINT
   fprintf(stderr, "bench_poly: built without FLINT, nothing to compare\n");
 #endif
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  print_summary();
-  return 0;
+  return zpbench::run(argc, argv, "dense polynomials against FLINT 2.9");
 }

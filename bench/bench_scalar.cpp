@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 #ifdef ZP_HAVE_FLINT
@@ -29,12 +30,10 @@ const int N = 1024;                              // both arrays stay in L1
 struct Data {
   std::vector<uint64_t> a, b, out;
   Data() : a(N), b(N), out(N) {
-    uint64_t s = 0x243F6A8885A308D3ull;  // xorshift64, fixed
+    zpbench::Random rng("residues below 2^63 - 25");
     for (int i = 0; i < N; ++i) {
-      s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-      a[i] = s % (uint64_t)P;
-      s ^= s << 13, s ^= s >> 7, s ^= s << 17;
-      b[i] = s % (uint64_t)P;
+      a[i] = (uint64_t)rng.residue(P);
+      b[i] = (uint64_t)rng.residue(P);
     }
   }
 };

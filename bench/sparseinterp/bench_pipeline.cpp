@@ -7,8 +7,11 @@
 //   X_j = H(v_j) / (M'(v_j) v_j^s),  M = prod (x - v_j) by a product tree,
 //   H = (M * sum_k S[k] x^(t-1-k)) div x^t,
 // evaluated at the nodes by fast multipoint evaluation.
-// At exit a table gives the medians, the ratio ours/FLINT per size, and the
-// share of each step.
+// Each iteration runs ours, FLINT's and ours with polsplit64s alone, one
+// after the other, so that drifting load meets all three alike; every step
+// is timed in processor time.  At exit the harness's table gives the medians
+// and the ratio to FLINT per size (harness.h), and two more tables the share
+// and the median of each step.
 #include <benchmark/benchmark.h>
 #include <flint/nmod.h>
 #include <flint/nmod_poly.h>
@@ -18,8 +21,11 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "blackbox.h"
+#include "harness.h"
 #include "pipeline.h"
 
 using namespace si;
@@ -220,49 +226,55 @@ std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
   return out;
 }
 
-void run(benchmark::State &state, int t, int which) {
+const char kFlintPipeline[] = "the same pipeline from FLINT";
+std::string row_name(const char *impl, int t) {
+  return std::string("pipeline/") + impl + "/t=" + std::to_string(t);
+}
+
+// One iteration: ours (0), FLINT's (1), ours with polsplit64s alone (2).
+void run(benchmark::State &state, int t) {
   Job &j = job(t);
   for (auto _ : state) {
-    Steps st;
-    auto out = which == 1 ? flint(j, &st) : ours(j, &st, which == 2);
-    state.SetIterationTime(st.total());
-    g_runs[{t, which}].push_back(st);
-    g_out[{t, which}] = std::move(out);
+    Steps st[3];
+    for (int which = 0; which < 3; which++) {
+      auto out =
+          which == 1 ? flint(j, &st[which]) : ours(j, &st[which], which == 2);
+      g_runs[{t, which}].push_back(st[which]);
+      g_out[{t, which}] = std::move(out);
+    }
+    state.SetIterationTime(st[0].total());
+    zpbench::Table::get().add(row_name("ours", t), kFlintPipeline,
+                              st[0].total() * 1e9, st[1].total() * 1e9);
+    zpbench::Table::get().add(row_name("ours_split_only", t), kFlintPipeline,
+                              st[2].total() * 1e9, st[1].total() * 1e9);
   }
-  const Steps &last = g_runs[{t, which}].back();
+  const Steps &last = g_runs[{t, 0}].back();
   for (int k = 0; k < kSteps; k++)
     state.counters[kStepNames[k]] = last.s[k] / last.total();
   state.counters["terms"] = (double)t;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
+using zpbench::median;
 
 }  // namespace
 
 int main(int argc, char **argv) {
   const int sizes[] = {250, 500, 1000, 2000};
-  for (int t : sizes)
-    for (int which = 0; which < 3; which++) {
-      const char *impl[] = {"ours", "flint", "ours_split_only"};
-      std::string name =
-          std::string("pipeline/") + impl[which] + "/t=" + std::to_string(t);
-      benchmark::RegisterBenchmark(name.c_str(), run, t, which)
-          ->Unit(benchmark::kMillisecond)
-          ->UseManualTime()
-          ->MinTime(t >= 1000 ? 0.01 : 0.5);
-    }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  // About a second of each size: one iteration of 2000 terms takes that.
+  const int iterations[] = {16, 6, 2, 1};
+  for (int i = 0; i < 4; i++)
+    benchmark::RegisterBenchmark(
+        ("pipeline/t=" + std::to_string(sizes[i])).c_str(), run, sizes[i])
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(iterations[i]);
+  int status = zpbench::run(argc, argv, "sparseinterp pipeline against FLINT");
 
   std::printf(
       "\nsparseinterp pipeline, n = %d, exponents < %u, p = %lld; "
       "medians over all timed runs, ms\n",
       kVars, kDegree, (long long)kDefaultPrime);
-  std::printf("%6s %5s %9s %9s %7s |", "t", "runs", "ours", "FLINT", "ratio");
+  std::printf("%6s %5s %9s %9s |", "t", "runs", "ours", "FLINT");
   for (int k = 0; k < kSteps; k++) std::printf(" %6s", kStepNames[k]);
   std::printf(" | FLINT:");
   for (int k = 0; k < kSteps; k++) std::printf(" %6s", kStepNames[k]);
@@ -274,8 +286,7 @@ int main(int argc, char **argv) {
     for (auto &s : a) ta.push_back(s.total());
     for (auto &s : b) tb.push_back(s.total());
     double ma = median(ta), mb = median(tb);
-    std::printf("%6d %5zu %9.2f %9.2f %6.2fx |", t, a.size(), ma * 1e3,
-                mb * 1e3, ma / mb);
+    std::printf("%6d %5zu %9.2f %9.2f |", t, a.size(), ma * 1e3, mb * 1e3);
     for (int k = 0; k < kSteps; k++) {
       std::vector<double> v;
       for (auto &s : a) v.push_back(s.s[k]);
@@ -293,13 +304,12 @@ int main(int argc, char **argv) {
   }
   std::printf("ours with polsplit64s alone in place of polroots64s:\n");
   for (int t : sizes) {
-    auto &c = g_runs[{t, 2}], &b = g_runs[{t, 1}];
-    if (c.empty() || b.empty()) continue;
-    std::vector<double> tc, tb, rc;
+    auto &c = g_runs[{t, 2}];
+    if (c.empty()) continue;
+    std::vector<double> tc, rc;
     for (auto &s : c) tc.push_back(s.total()), rc.push_back(s.s[kRoots]);
-    for (auto &s : b) tb.push_back(s.total());
-    std::printf("%6d %9.2f ms, roots %9.2f ms, ratio to FLINT %5.2fx%s\n", t,
-                1e3 * median(tc), 1e3 * median(rc), median(tc) / median(tb),
+    std::printf("%6d %9.2f ms, roots %9.2f ms%s\n", t, 1e3 * median(tc),
+                1e3 * median(rc),
                 g_out[{t, 2}] == g_out[{t, 1}] ? "" : "  RESULTS DIFFER");
   }
   std::printf("step medians (ms), ours | FLINT:\n");
@@ -316,5 +326,5 @@ int main(int argc, char **argv) {
       std::printf(r == &a ? " |" : "\n");
     }
   }
-  return 0;
+  return status;
 }
