@@ -70,14 +70,18 @@ uint64_t dot_reference(const int64_t *X, const int64_t *Y, int64_t n,
 
 }  // namespace
 
-// The two dot products behind the schoolbook kernels, at every length that
-// meets the vector path's threshold, block size and tail, on residues that
-// are all p - 1 (the largest digit sums) and on edge-biased ones.  Each
+// The two dot products behind the schoolbook kernels, at lengths either side
+// of the vector path's threshold and with every tail of its blocks, on residues
+// that are all p - 1 (the largest digit sums) and on edge-biased ones.  Each
 // result must leave the high word below 2p, which the kernels' final
 // reduction relies on.
 TEST(PolyKernels, DotProductsMatchReference) {
   Rng rng(0x5eed53);
   const bool avx2 = zp::have_avx2();
+  const int64_t t = zp::kDotAvx2Min;  // the last five straddle it
+  const int64_t lengths[] = {0,   1,     2,  3,     7,     23,   24, 25,
+                             26,  27,    28, 63,    64,    65,   66, 299,
+                             300, t - 1, t,  t + 1, t + 2, t + 3};
   for (int64_t p : kPrimes) {
     for (int fill = 0; fill < 2; fill++) {
       std::vector<int64_t> X(300), Y(300);
@@ -85,8 +89,7 @@ TEST(PolyKernels, DotProductsMatchReference) {
         X[i] = fill ? rng.residue(p) : p - 1;
         Y[i] = fill ? rng.residue(p) : p - 1;
       }
-      for (int64_t n :
-           {0, 1, 2, 3, 7, 23, 24, 25, 26, 27, 28, 63, 64, 65, 299, 300}) {
+      for (int64_t n : lengths) {
         const int64_t *Yend = Y.data() + n - 1;
         uint64_t want = dot_reference(X.data(), Yend, n, p);
         zp::Acc a = zp::dot_rev<true>(X.data(), Yend, n, (uint64_t)p);
@@ -98,6 +101,12 @@ TEST(PolyKernels, DotProductsMatchReference) {
         ASSERT_LT(v.hi, 2 * (uint64_t)p);
         ASSERT_EQ(zp::acc_reduce(v, (uint64_t)p), want)
             << "vector, n=" << n << " p=" << p << " fill=" << fill;
+        // The vector body on its own, below its threshold too: the group
+        // kernels call it directly.
+        zp::Acc b = zp::dot_rev_lanes(X.data(), Yend, n, (uint64_t)p);
+        ASSERT_LT(b.hi, 2 * (uint64_t)p);
+        ASSERT_EQ(zp::acc_reduce(b, (uint64_t)p), want)
+            << "vector body, n=" << n << " p=" << p << " fill=" << fill;
       }
     }
   }

@@ -1,46 +1,38 @@
 // The AVX2 product, square and division: result coefficients are made four
-// at a time, top down, by conv4_avx2 over the index range the four share,
+// at a time, top down, by conv4_lanes over the index range the four share,
 // plus the at most three products per coefficient at either end of its own
 // range.  They give the same words as the portable kernels.
 //
 // Aliasing is as for the portable kernels: a product group k0 .. k0+3 reads
 // operand words of index <= k0 + 3 only, and its four results are stored
 // after all four are summed, so the result array may be an operand.
+//
+// The loops over the four outputs of a group say `#pragma GCC unroll 4`:
+// -O3 unrolls them by itself, -O2 does not, and rolled they keep the four
+// accumulators in memory and branch per output (the library is built at
+// -O2, as distributions build it).
 #ifndef ZPOLY64_INTERNAL_CONV_AVX2_H
 #define ZPOLY64_INTERNAL_CONV_AVX2_H
 
 #include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
+#include "internal/thresholds.h"
 
 namespace zp {
 
 // Shorter shared ranges go to the one-coefficient sums.
 constexpr i64 kConv4Min = 8;
 
-// Sizes from which the vector kernels beat the portable ones on Zen 3
-// (measured from 24 to 128 coefficients): the shorter factor of a product,
-// the longest sum of a division (min(dB, dA - dB + 1)), and the operand of
-// a square, whose sums are half as long for the same overhead per result.
-constexpr i64 kMulAvx2Min = 40;
-constexpr i64 kDivAvx2Min = 40;
-constexpr i64 kSqrAvx2Min = 96;
-
-// s += sum over i = from .. to of X[i] * Y[k - i], subtracting after each
-// product: an accumulator that starts with H < p keeps it.
-static inline void acc_range(Acc &s, const i64 *X, const i64 *Y, i64 k,
-                             i64 from, i64 to, u64 p) {
-  for (i64 i = from; i <= to; i++) {
-    acc_mac(s, (u64)X[i], (u64)Y[k - i]);
-    acc_csub(s, p);
-  }
-}
-
-// The sum over i = lo(k) .. hi(k) of X[i] * Y[k - i] (zero when empty).
+// The sum over i = lo(k) .. hi(k) of X[i] * Y[k - i] (zero when empty), as
+// dot_rev_avx2 with its choice made here: most of these sums are short, and
+// inlined they cost no call (-O2 does not inline dot_rev_avx2 by itself).
 template <class Lo, class Hi>
 __attribute__((target("avx2"), always_inline)) inline Acc one_sum(
     const i64 *X, const i64 *Y, i64 k, Lo lo, Hi hi, u64 p) {
   const i64 from = lo(k), n = hi(k) - from + 1;
-  return n > 0 ? dot_rev_avx2(X + from, Y + (k - from), n, p) : Acc{0, 0};
+  if (n <= 0) return Acc{0, 0};
+  if (n < kDotAvx2Min) return dot_rev<true>(X + from, Y + (k - from), n, p);
+  return dot_rev_lanes(X + from, Y + (k - from), n, p);
 }
 
 // The same sums for the four outputs k = k0 + L into s[L], H < 2p.  lo and
@@ -51,13 +43,15 @@ __attribute__((target("avx2"), always_inline)) inline void four_sums(
     const i64 *X, const i64 *Y, i64 k0, Lo lo, Hi hi, u64 p, Acc s[4]) {
   const i64 I0 = lo(k0 + 3), I1 = hi(k0);
   if (I1 - I0 + 1 < kConv4Min) {
+#pragma GCC unroll 4
     for (int L = 0; L < 4; L++) s[L] = one_sum(X, Y, k0 + L, lo, hi, p);
     return;
   }
-  conv4_avx2(X + I0, Y + (k0 - I0), I1 - I0 + 1, p, s);
+  conv4_lanes(X + I0, Y + (k0 - I0), I1 - I0 + 1, p, s);
+#pragma GCC unroll 4
   for (int L = 0; L < 4; L++) {
-    acc_range(s[L], X, Y, k0 + L, lo(k0 + L), I0 - 1, p);
-    acc_range(s[L], X, Y, k0 + L, I1 + 1, hi(k0 + L), p);
+    acc_ends(s[L], X, Y, k0 + L, lo(k0 + L), I0 - 1, p);
+    acc_ends(s[L], X, Y, k0 + L, I1 + 1, hi(k0 + L), p);
   }
 }
 
@@ -70,6 +64,7 @@ __attribute__((target("avx2"))) static inline void mul_groups_avx2(
   for (; k >= 3; k -= 4) {
     Acc s[4];
     four_sums(A, B, k - 3, lo, hi, p, s);
+#pragma GCC unroll 4
     for (int L = 0; L < 4; L++) C[k - 3 + L] = (i64)acc_reduce(s[L], p);
   }
   for (; k >= 0; k--) C[k] = (i64)acc_reduce(one_sum(A, B, k, lo, hi, p), p);
@@ -98,7 +93,9 @@ __attribute__((target("avx2"))) static inline void sqr_groups_avx2(const i64 *A,
     Acc s[4];
     four_sums(A, A, k - 3, lo, hi, p, s);
     i64 r[4];  // all four are summed before B, which may be A, is written
+#pragma GCC unroll 4
     for (int L = 0; L < 4; L++) r[L] = finish(s[L], k - 3 + L);
+#pragma GCC unroll 4
     for (int L = 0; L < 4; L++) B[k - 3 + L] = r[L];
   }
   for (; k >= 0; k--) B[k] = finish(one_sum(A, A, k, lo, hi, p), k);
@@ -122,35 +119,43 @@ __attribute__((target("avx2"))) static inline void div_groups_avx2(
   // and j <= i.
   auto lo = [&](i64 k) { return k - dA > 0 ? k - dA : 0; };
   auto hi = [&](i64 k) { return k - dB < dB - 1 ? k - dB : dB - 1; };
-  auto finish = [&](i64 i, Acc s) {
+  // A quotient position is scaled by u, a remainder position is not; the
+  // two loops know which they make, so no position tests i >= dB.
+  auto finish_quotient = [&](i64 i, Acc s) {
     u64 v = (u64)sub_mod(A[i], (i64)acc_reduce(s, p), (i64)p);
-    if (i >= dB && u != 1) v = fixed_mul(v, mu);
+    if (u != 1) v = fixed_mul(v, mu);
     A[i] = (i64)v;
+  };
+  auto finish_remainder = [&](i64 i, Acc s) {
+    A[i] = sub_mod(A[i], (i64)acc_reduce(s, p), (i64)p);
   };
   i64 i = dA;
   for (; i - 3 >= dB; i -= 4) {
     const i64 i0 = i - 3, J0 = lo(i0 + 3 + dB), J1 = dB - 4;
     if (J1 - J0 + 1 < kConv4Min) {
+#pragma GCC unroll 4
       for (int L = 3; L >= 0; L--)
-        finish(i0 + L, one_sum(B, A, i0 + L + dB, lo, hi, p));
+        finish_quotient(i0 + L, one_sum(B, A, i0 + L + dB, lo, hi, p));
       continue;
     }
     Acc s[4];
-    conv4_avx2(B + J0, A + (i0 + dB - J0), J1 - J0 + 1, p, s);
+    conv4_lanes(B + J0, A + (i0 + dB - J0), J1 - J0 + 1, p, s);
+#pragma GCC unroll 4
     for (int L = 3; L >= 0; L--) {
       const i64 k = i0 + L + dB;
-      acc_range(s[L], B, A, k, lo(k), J0 - 1, p);
-      acc_range(s[L], B, A, k, dB - 3, dB - 1, p);
-      finish(i0 + L, s[L]);
+      acc_ends(s[L], B, A, k, lo(k), J0 - 1, p);
+      acc_ends(s[L], B, A, k, dB - 3, dB - 1, p);
+      finish_quotient(i0 + L, s[L]);
     }
   }
-  for (; i >= dB; i--) finish(i, one_sum(B, A, i + dB, lo, hi, p));
+  for (; i >= dB; i--) finish_quotient(i, one_sum(B, A, i + dB, lo, hi, p));
   for (; i >= 3; i -= 4) {
     Acc s[4];
     four_sums(B, A, i - 3 + dB, lo, hi, p, s);
-    for (int L = 3; L >= 0; L--) finish(i - 3 + L, s[L]);
+#pragma GCC unroll 4
+    for (int L = 3; L >= 0; L--) finish_remainder(i - 3 + L, s[L]);
   }
-  for (; i >= 0; i--) finish(i, one_sum(B, A, i + dB, lo, hi, p));
+  for (; i >= 0; i--) finish_remainder(i, one_sum(B, A, i + dB, lo, hi, p));
 }
 
 }  // namespace zp

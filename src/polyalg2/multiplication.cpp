@@ -10,6 +10,7 @@
 #include "internal/cpu.h"
 #include "internal/polykernels.h"
 #include "internal/schoolbook.h"
+#include "internal/thresholds.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
