@@ -1,5 +1,22 @@
-// Sizes from which the AVX2 kernels take over from the portable ones, all
-// in one place.  Measured on Zen 3 from 24 to 128 coefficients.
+// Sizes from which the AVX2 kernels take over from the portable ones.  They
+// are measured, not remembered: bench/tune/tune_thresholds times both
+// kernels over a range of sizes on the machine it runs on and prints, with
+// the timings, the smallest size from which the vector kernel wins at every
+// size measured.  Rerun it after changing a kernel and copy its values here
+// with the figures that chose them.
+//
+// AMD EPYC (Zen 4 by its flags, in a virtual machine), GCC 12 at -O2,
+// p = 2^63 - 25, sizes in steps of 1, 2, 2 and 4; nanoseconds per call,
+// portable / vector, at the last size the vector kernel loses and the
+// first from which it always wins:
+//   dot product    39: 34.2 / 34.7    40: 35.6 / 34.4
+//   product        10: 137.9 / 145.4  12: 185.3 / 184.9
+//   division        4: 87.9 / 89.2     6: 142.4 / 135.1
+//   square         36: 754.5 / 754.9  40: 902.0 / 876.0
+// Around each crossover the two kernels are within a few per cent, so on a
+// busy machine runs differ: 13 runs chose 32-48, 12-22, 6-18 and 36-44.
+// The division's vector kernel already wins at the smallest sizes because
+// there it runs the portable sums, its per-position work laid out better.
 #ifndef ZPOLY64_INTERNAL_THRESHOLDS_H
 #define ZPOLY64_INTERNAL_THRESHOLDS_H
 
@@ -9,13 +26,13 @@ namespace zp {
 
 // Products in one dot product: below, the horizontal sum and the extra
 // division of the vector path cost more than they save.
-constexpr i64 kDotAvx2Min = 24;
+constexpr i64 kDotAvx2Min = 40;
 // The shorter factor of a product, the longest sum of a division
 // (min(dB, dA - dB + 1)), and the operand of a square, whose sums are half
 // as long for the same overhead per result.
-constexpr i64 kMulAvx2Min = 40;
-constexpr i64 kDivAvx2Min = 40;
-constexpr i64 kSqrAvx2Min = 96;
+constexpr i64 kMulAvx2Min = 12;
+constexpr i64 kDivAvx2Min = 6;
+constexpr i64 kSqrAvx2Min = 40;
 
 }  // namespace zp
 

@@ -1,0 +1,7 @@
+# tune_thresholds: measures the crossovers of src/internal/thresholds.h on
+# the machine it runs on.  A plain program; it calls the internal kernels
+# directly, as the tests do.
+add_executable(tune_thresholds ${CMAKE_CURRENT_SOURCE_DIR}/tune/tune_thresholds.cpp)
+target_include_directories(tune_thresholds PRIVATE ${PROJECT_SOURCE_DIR}/include
+                                                   ${PROJECT_SOURCE_DIR}/src)
+zpoly64_warnings(tune_thresholds)
