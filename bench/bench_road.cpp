@@ -5,15 +5,14 @@
 // batches (harness.h); the table of medians and ratios ours / baseline is
 // printed at the end (over the repetitions with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "stdout_redirect.h"
 #include "zpoly64.h"
 #ifdef ZP_HAVE_FLINT
 #include <flint/nmod_poly.h>
@@ -56,26 +55,6 @@ std::string row_name(const char *routine, int n) {
   return std::string(routine) + "/n:" + std::to_string(n);
 }
 
-// Standard output sent to /dev/null while the root finder prints its lines.
-class Silence {
- public:
-  Silence() {
-    fflush(stdout);
-    saved_ = dup(1);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~Silence() {
-    fflush(stdout);
-    dup2(saved_, 1);
-    close(saved_);
-  }
-
- private:
-  int saved_;
-};
-
 #ifdef ZP_HAVE_FLINT
 void roots(benchmark::State &state) {
   int d = (int)state.range(0);
@@ -89,7 +68,7 @@ void roots(benchmark::State &state) {
   nmod_poly_factor_init(r);
   int count = 0;
   {
-    Silence quiet;
+    si::StdoutRedirect quiet(-1);  // the root finder prints its lines
     zpbench::compare(
         state, row, "FLINT nmod_poly_roots",
         [&] {

@@ -5,15 +5,14 @@
 // at a random point, and their Chinese remainder gives integers.
 #include "pipeline.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <sstream>
 
 #include "error.h"
+#include "stdout_redirect.h"
 
 namespace si {
 
@@ -54,31 +53,6 @@ std::vector<PrimeFactor> checked_factors(int64_t p) {
                       std::to_string(kDefaultPrime) + " = 29*2^57 + 1)");
   return f;
 }
-
-// Sends standard output to another descriptor for the lifetime of the
-// object: the library's progress lines must not mix with the result.
-class StdoutRedirect {
- public:
-  explicit StdoutRedirect(int fd) {
-    fflush(stdout);
-    saved_ = dup(1);
-    if (fd < 0) fd = null_ = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && fd >= 0) dup2(fd, 1);
-  }
-  ~StdoutRedirect() {
-    fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      close(saved_);
-    }
-    if (null_ >= 0) close(null_);
-  }
-  StdoutRedirect(const StdoutRedirect &) = delete;
-  StdoutRedirect &operator=(const StdoutRedirect &) = delete;
-
- private:
-  int saved_ = -1, null_ = -1;
-};
 
 bool distinct(std::vector<int64_t> v) {
   std::sort(v.begin(), v.end());
