@@ -3,6 +3,7 @@
 #ifndef ZPOLY64_INTERNAL_POLYKERNELS_H
 #define ZPOLY64_INTERNAL_POLYKERNELS_H
 
+#include "internal/assert.h"
 #include "internal/word.h"
 
 namespace zp {
@@ -25,8 +26,11 @@ static inline void acc_mac(Acc &s, u64 a, u64 b) {
 
 // H <- H - p when H >= p, written as a select so that it compiles to a
 // conditional move (one cycle on the accumulator's dependency chain after
-// the comparison) rather than a branch.
+// the comparison) rather than a branch.  One subtraction reduces only
+// H < 2p: every caller's bound is checked here, the accumulator's before
+// each subtraction and before acc_reduce alike.
 static inline u64 csub_word(u64 h, u64 p) {
+  ZP_ASSERT(h < 2 * p);
   u64 t = h - p;
   return h >= p ? t : h;
 }

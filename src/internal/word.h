@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "internal/assert.h"
+
 namespace zp {
 
 typedef uint64_t u64;
@@ -85,6 +87,7 @@ static inline u64 mulmod_word(u64 a, u64 b, u64 m) {
 
 static inline u64 divrem_2by1_preinv(u64 u1, u64 u0, u64 dn, u64 inv,
                                      u64 *rem) {
+  ZP_ASSERT(u1 < dn);
   u64 hi, lo;
   mul_wide(inv, u1, &hi, &lo);
   u64 q0 = lo + u0;
@@ -108,6 +111,7 @@ static inline u64 divrem_2by1_preinv(u64 u1, u64 u0, u64 dn, u64 inv,
 // independent product against 9-10 for the 128-bit sum with masks (which
 // spilled the sum to the stack), and 19 against 23 in a dependent chain.
 static inline u64 rem_2by1_preinv(u64 u1, u64 u0, u64 dn, u64 inv) {
+  ZP_ASSERT(u1 < dn);
   u64 hi, lo;
   mul_wide(inv, u1, &hi, &lo);
   u64 q0 = lo + u0;

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "internal/assert.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -39,6 +40,7 @@ int polsubmul(int64_t *A, const int64_t *B, int64_t q1, int64_t q0, int dA,
     // Two products of residues: the high word of their sum is below
     // 2(p-1)^2 / 2^64 < p, so mod_2by1_any never reduces it first.
     u128 t = (u128)(u64)q1 * (u64)B[k - 1] + (u128)(u64)q0 * (u64)B[k];
+    ZP_ASSERT((u64)(t >> 64) < P);
     u64 s = mod_2by1_any((u64)(t >> 64), (u64)t, P);
     A[k] = sub_mod(A[k], (i64)s, p);
   }

@@ -1,6 +1,7 @@
 // Two-word pre-inverted modulus: recip2 makes the record once (one hardware
 // division), then rec256 and mulrec128 reduce with the Moller-Granlund 3/2
 // step, which needs multiplications only.
+#include "internal/assert.h"
 #include "internal/trap.h"
 #include "internal/wide.h"
 #include "internal/word.h"
@@ -23,6 +24,7 @@ namespace {
 __attribute__((always_inline)) inline u64 _rec32(u64 w2, u64 w1, u64 w0,
                                                  u64 inv, u64 d0, u64 d1,
                                                  u64 *r1_out, u64 *r0_out) {
+  ZP_ASSERT(w2 < d1 || (w2 == d1 && w1 < d0));
   // (q1:q0) = inv * w2 + (w2:w1), mod 2^128.
   u64 q1, q0;
   mul_words(inv, w2, &q1, &q0);

@@ -4,6 +4,7 @@
 // that every intermediate value fits a 64-bit register.
 #include <stdint.h>
 
+#include "internal/assert.h"
 #include "internal/trap.h"
 #include "internal/wide.h"
 #include "internal/word.h"
@@ -28,6 +29,7 @@ int digits128(u128 x) {
 struct Digits {
   u64 lo = 0, hi = 0;
   void push(u64 q) {
+    ZP_ASSERT(q >> 32 == 0);
     hi = (hi << 32) | (lo >> 32);
     lo = (lo << 32) | q;
   }
@@ -42,6 +44,7 @@ u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
   u64 k = 0;
   Digits Q;
   for (int j = m - 1; j >= 0; --j) {
+    ZP_ASSERT(k < v0);
     u64 x = (k << 32) | (u32)(uw[j >> 1] >> (32 * (j & 1)));
     u64 qj = x / v0;
     Q.push(qj);
@@ -84,6 +87,7 @@ u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
 template <int N>
 __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
                                                      u128 vn) {
+  ZP_ASSERT((((u128)r1 << 64) | r0) < vn);
   constexpr int S = 32 * (N - 2);
   const u64 V = (u64)(vn >> S);
   const u64 vl = N == 4 ? lo64(vn) : N == 3 ? (u32)lo64(vn) : 0;
@@ -104,6 +108,7 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
     h0 = 0;
   }
   u64 rt;
+  ZP_ASSERT(t1 < V);
   u64 q = div_2by1(t1, t0, V, &rt);
 
   u64 n0, n1;
@@ -146,6 +151,7 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
     --q;
     add_carry(add_carry(0, n0, lo64(vn), &n0), n1, hi64(vn), &n1);
   }
+  ZP_ASSERT((((u128)n1 << 64) | n0) < vn);
   r0 = n0;
   r1 = n1;
   return q;
@@ -179,6 +185,7 @@ u128 long_division(const u64 *x, int top, u128 vn, u128 *quo) {
 template <int N>
 __attribute__((always_inline)) inline u128 long_division_fitting(
     u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
+  ZP_ASSERT(hi < vn);
   Digits Q;
   u64 r0, r1;
   if (top == 3) {
