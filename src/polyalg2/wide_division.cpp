@@ -87,48 +87,48 @@ u32 short_division(const u64 *uw, int m, u32 v0, u128 *quo) {
 template <int N>
 __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
                                                      u128 vn) {
+  static_assert(N >= 2 && N <= 4, "a divisor of two to four digits");
   ZP_ASSERT((((u128)r1 << 64) | r0) < vn);
   constexpr int S = 32 * (N - 2);
   const u64 V = (u64)(vn >> S);
-  const u64 vl = N == 4 ? lo64(vn) : N == 3 ? (u32)lo64(vn) : 0;
+  u64 rt, q;
+
+  if constexpr (N == 2) {
+    // V is all of vn and R = r0 < V, so T = W < V * 2^32: the digit always
+    // fits and the division's remainder is W mod vn.
+    q = div_2by1(r0 >> 32, (r0 << 32) | d, V, &rt);
+    ZP_ASSERT(q >> 32 == 0);
+    r0 = rt;
+    return q;
+  }
 
   // T = t1:t0, and the word h0 that W puts below rt * 2^S.
   u64 t1, t0, h0;
-  if (N == 4) {
+  if constexpr (N == 4) {
     t1 = r1 >> 32;
     t0 = (r1 << 32) | (r0 >> 32);
     h0 = (r0 << 32) | d;
-  } else if (N == 3) {
+  } else {
     t1 = r1;
     t0 = r0;
     h0 = d;
-  } else {
-    t1 = r0 >> 32;
-    t0 = (r0 << 32) | d;
-    h0 = 0;
   }
-  u64 rt;
   ZP_ASSERT(t1 < V);
-  u64 q = div_2by1(t1, t0, V, &rt);
+  q = div_2by1(t1, t0, V, &rt);
 
   u64 n0, n1;
   unsigned char negative;
   if (__builtin_expect(q >> 32 == 0, 1)) {
-    u64 p1 = 0, p0, h1;
-    if (N == 4)
-      mul_words(q, vl, &p1, &p0);
-    else
-      p0 = q * vl;  // below 2^64: vl is one digit
-    if (N == 4) {
-      h1 = rt;
-    } else if (N == 3) {
-      h1 = rt >> 32;
-      h0 |= rt << 32;
+    // rt * 2^S + Wl - q * vl on two words, vl the divisor's digits below V.
+    if constexpr (N == 4) {
+      u64 p1, p0;
+      mul_words(q, lo64(vn), &p1, &p0);
+      negative = sub_borrow(sub_borrow(0, h0, p0, &n0), rt, p1, &n1);
     } else {
-      h1 = 0;
-      h0 = rt;
+      const u64 p0 = q * (u32)lo64(vn);  // below 2^64: vl is one digit
+      negative =
+          sub_borrow(sub_borrow(0, h0 | (rt << 32), p0, &n0), rt >> 32, 0, &n1);
     }
-    negative = sub_borrow(sub_borrow(0, h0, p0, &n0), h1, p1, &n1);
   } else {
     // floor(T / V) >= 2^32: only when R's top two digits equal V.  qhat is
     // 2^32 - 1 and rt no longer fits a word, so W - qhat * vn is formed in
@@ -138,12 +138,15 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
     const u128 wl = ((((u128)r1 << 64) | r0) << 32) | d;
     const u128 pl = (u128)q * lo64(vn), ph = (u128)q * hi64(vn);
     const u128 plow = pl + ((u128)lo64(ph) << 64);
-    const u64 wt = N == 4 ? r1 >> 32 : 0;
-    const u64 ptop = hi64(ph) + (u64)(plow < pl);
     const u128 diff = wl - plow;
     n0 = lo64(diff);
     n1 = hi64(diff);
-    negative = N == 4 ? wt - ptop - (u64)(wl < plow) != 0 : wl < plow;
+    if constexpr (N == 4) {
+      const u64 ptop = hi64(ph) + (u64)(plow < pl);
+      negative = (r1 >> 32) - ptop - (u64)(wl < plow) != 0;
+    } else {
+      negative = wl < plow;
+    }
   }
   if (__builtin_expect(negative, 0)) {
     // qhat was one too large: add vn back; the carry out cancels the
@@ -157,64 +160,12 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
   return q;
 }
 
-// Algorithm D's steps j = top ... 0 on the normalised dividend x (x[0 ... 4]
-// its words, x[5] = x[6] = 0 for the digit reads past the top) and the
-// normalised divisor vn of N digits.  The partial remainder before step top
-// is digits top + 1 ... top + N of x: starting below m - N skips steps whose
-// quotient digits are known to be 0 (the digits above top + N are then 0,
-// and each skipped step would only have found qhat = 0 and changed
-// nothing).  Returns the normalised remainder.
-template <int N>
-u128 long_division(const u64 *x, int top, u128 vn, u128 *quo) {
-  const int w = (top + 1) >> 1;
-  u128 R = load128(x + w);
-  if ((top + 1) & 1) R = (R >> 32) | ((u128)x[w + 2] << 96);
-  if (N < 4) R &= ((u128)1 << (32 * N)) - 1;
-  u64 r0 = lo64(R), r1 = hi64(R);
-  Digits Q;
-  for (int j = top; j >= 0; --j)
-    Q.push(digit_step<N>(r0, r1, (u32)(x[j >> 1] >> (32 * (j & 1))), vn));
-  *quo = Q.value();
-  return ((u128)r1 << 64) | r0;
-}
-
-// The same when the quotient is known to be below 2^128 (x < vn * 2^128):
-// x = hi:lo, at most the four steps top <= 3, every digit held in
-// registers.  hi < vn, so digits top + 1 ... top + N are all of x from digit
-// top + 1 up.
-template <int N>
-__attribute__((always_inline)) inline u128 long_division_fitting(
-    u128 lo, u128 hi, int top, u128 vn, u128 *quo) {
-  ZP_ASSERT(hi < vn);
-  Digits Q;
-  u64 r0, r1;
-  if (top == 3) {
-    // All four steps, the common case, written out: no variable shifts on
-    // the way to the first division, and no loop control between steps.
-    r0 = lo64(hi);
-    r1 = hi64(hi);
-    const u64 l1 = hi64(lo), l0 = lo64(lo);
-    Q.push(digit_step<N>(r0, r1, l1 >> 32, vn));
-    Q.push(digit_step<N>(r0, r1, (u32)l1, vn));
-    Q.push(digit_step<N>(r0, r1, l0 >> 32, vn));
-    Q.push(digit_step<N>(r0, r1, (u32)l0, vn));
-  } else {
-    const int shift = 32 * (top + 1);
-    const u128 R = (lo >> shift) | (hi << (128 - shift));
-    r0 = lo64(R);
-    r1 = hi64(R);
-    for (int j = top; j >= 0; --j)
-      Q.push(digit_step<N>(r0, r1, (u32)(lo >> (32 * j)), vn));
-  }
-  *quo = Q.value();
-  return ((u128)r1 << 64) | r0;
-}
-
 // Normalisation: the dividend (uhi:ulo) and the divisor v shifted left by
 // the leading zeros s < 32 of the divisor's top digit.  Shifting whole words
 // by s gives the same digits as the digit-by-digit shift; the divisor keeps
 // its digit count and the dividend gains a ninth digit, top, for the bits
-// shifted out (0 when the quotient fits, and when s = 0).
+// shifted out (0 when the quotient fits, and when s = 0).  Shifting the
+// normalised remainder back by s undoes the normalisation.
 struct Normalised {
   u128 lo, hi, vn;
   u64 top;
@@ -226,31 +177,69 @@ inline Normalised normalise(u128 ulo, u128 uhi, u128 v, unsigned s) {
                     shl_small(v, s), shr_complement(hi64(uhi), s)};
 }
 
+// The division by an N-digit divisor v, normalising shift s, when the
+// quotient is known to be below 2^128 (u < v * 2^128): Algorithm D's steps
+// j = top ... 0, at most the four top <= 3, every digit held in registers.
+// uhi < v, so the partial remainder before step top is all of the
+// normalised dividend from digit top + 1 up.
 template <int N>
-u128 divide_normalised(const Normalised &x, bool fits, int top, u128 *quo) {
-  if (__builtin_expect(fits, 1))
-    return long_division_fitting<N>(x.lo, x.hi, top, x.vn, quo);
-  const u64 w[7] = {lo64(x.lo), hi64(x.lo), lo64(x.hi), hi64(x.hi),
-                    x.top,      0,          0};
-  return long_division<N>(w, top, x.vn, quo);
+__attribute__((always_inline)) inline void divide_fitting(u128 ulo, u128 uhi,
+                                                          u128 v, unsigned s,
+                                                          int top, u64 *q,
+                                                          u64 *r) {
+  const Normalised x = normalise(ulo, uhi, v, s);
+  ZP_ASSERT(x.hi < x.vn);
+  Digits Q;
+  u64 r0, r1;
+  if (top == 3) {
+    // All four steps, the common case, written out: no variable shifts on
+    // the way to the first division, and no loop control between steps.
+    r0 = lo64(x.hi);
+    r1 = hi64(x.hi);
+    const u64 l1 = hi64(x.lo), l0 = lo64(x.lo);
+    Q.push(digit_step<N>(r0, r1, l1 >> 32, x.vn));
+    Q.push(digit_step<N>(r0, r1, (u32)l1, x.vn));
+    Q.push(digit_step<N>(r0, r1, l0 >> 32, x.vn));
+    Q.push(digit_step<N>(r0, r1, (u32)l0, x.vn));
+  } else {
+    const int shift = 32 * (top + 1);
+    const u128 R = (x.lo >> shift) | (x.hi << (128 - shift));
+    r0 = lo64(R);
+    r1 = hi64(R);
+    for (int j = top; j >= 0; --j)
+      Q.push(digit_step<N>(r0, r1, (u32)(x.lo >> (32 * j)), x.vn));
+  }
+  store128(q, Q.value());
+  store128(r, shr_small(((u128)r1 << 64) | r0, s));
 }
 
-// The division by an N-digit divisor v whose quotient fits and has four
-// digits, each with its step; s is the normalising shift.
+// The same for any quotient, after a trap that returned: every step from
+// top = m - N, on the normalised dividend's nine digits held as words (two
+// zero words above them for the digit reads past the top).  The partial
+// remainder before step top is digits top + 1 ... top + N, below vn since
+// the ninth digit holds fewer than s < 32 bits.
 template <int N>
-__attribute__((always_inline)) inline void four_steps(u128 ulo, u128 uhi,
-                                                      u128 v, unsigned s,
-                                                      u64 *q, u64 *r) {
+void divide_overflowing(u128 ulo, u128 uhi, u128 v, unsigned s, int top, u64 *q,
+                        u64 *r) {
   const Normalised x = normalise(ulo, uhi, v, s);
-  u128 quo;
-  const u128 rn = long_division_fitting<N>(x.lo, x.hi, 3, x.vn, &quo);
-  store128(q, quo);
-  store128(r, shr_small(rn, s));
+  const u64 w[7] = {lo64(x.lo), hi64(x.lo), lo64(x.hi), hi64(x.hi),
+                    x.top,      0,          0};
+  const int k = (top + 1) >> 1;
+  u128 R = load128(w + k);
+  if ((top + 1) & 1) R = (R >> 32) | ((u128)w[k + 2] << 96);
+  if (N < 4) R &= ((u128)1 << (32 * N)) - 1;
+  u64 r0 = lo64(R), r1 = hi64(R);
+  Digits Q;
+  for (int j = top; j >= 0; --j)
+    Q.push(digit_step<N>(r0, r1, (u32)(w[j >> 1] >> (32 * (j & 1))), x.vn));
+  store128(q, Q.value());
+  store128(r, shr_small(((u128)r1 << 64) | r0, s));
 }
 
 // Every division whose quotient has been checked (or, after a trap that
-// returned, need not fit): the early exit, the one-digit divisor, and the
-// long division for any divisor size and any dividend length.
+// returned, need not fit) and that the common cases of _div42 left: the
+// early exit, the one-digit divisor, and the long division for any divisor
+// size and any dividend length.
 __attribute__((noinline)) void divide_any(u128 ulo, u128 uhi, u128 vv,
                                           bool fits, u64 *q, u64 *r) {
   if (uhi == 0 && ulo < vv) {  // dividend below divisor: nothing to divide
@@ -266,34 +255,36 @@ __attribute__((noinline)) void divide_any(u128 ulo, u128 uhi, u128 vv,
   const int n = 4 - (int)(lz / 32);
   const int m = uhi != 0 ? 4 + digits128(uhi) : digits128(ulo);
 
-  u128 quo, rem;
   if (n == 1) {
     const u64 uw[4] = {lo64(ulo), hi64(ulo), lo64(uhi), hi64(uhi)};
-    rem = short_division(uw, m, (u32)lo64(vv), &quo);
-  } else {
-    const unsigned s = lz % 32;
-    const Normalised x = normalise(ulo, uhi, vv, s);
-
-    // A quotient below 2^128 has no digit from 4 up: those steps are
-    // skipped.  After a trap that returned every digit is produced.
-    const int top = fits ? (m - n < 3 ? m - n : 3) : m - n;
-    u128 rn;
+    u128 quo;
+    const u128 rem = short_division(uw, m, (u32)lo64(vv), &quo);
+    store128(q, quo);
+    store128(r, rem);
+    return;
+  }
+  const unsigned s = lz % 32;
+  if (__builtin_expect(fits, 1)) {
+    // A quotient below 2^128 has no digit from 4 up: those steps, whose
+    // digits are 0, are skipped.
+    const int top = m - n < 3 ? m - n : 3;
     switch (n) {
       case 2:
-        rn = divide_normalised<2>(x, fits, top, &quo);
-        break;
+        return divide_fitting<2>(ulo, uhi, vv, s, top, q, r);
       case 3:
-        rn = divide_normalised<3>(x, fits, top, &quo);
-        break;
+        return divide_fitting<3>(ulo, uhi, vv, s, top, q, r);
       default:
-        rn = divide_normalised<4>(x, fits, top, &quo);
-        break;
+        return divide_fitting<4>(ulo, uhi, vv, s, top, q, r);
     }
-    // Shifting the normalised remainder back by s undoes the normalisation.
-    rem = shr_small(rn, s);
   }
-  store128(q, quo);
-  store128(r, rem);
+  switch (n) {
+    case 2:
+      return divide_overflowing<2>(ulo, uhi, vv, s, m - n, q, r);
+    case 3:
+      return divide_overflowing<3>(ulo, uhi, vv, s, m - n, q, r);
+    default:
+      return divide_overflowing<4>(ulo, uhi, vv, s, m - n, q, r);
+  }
 }
 
 // q <- floor(u / v), r <- u mod v for a four-word u and a two-word v.
@@ -332,11 +323,11 @@ void _div42(const u64 *u, const u64 *v, u64 *q, u64 *r) {
     const u64 v1 = hi64(vv);
     if (__builtin_expect((v1 >> 32) != 0, 1)) {
       if (__builtin_expect(hi64(uhi) != 0, 1)) {
-        four_steps<4>(ulo, uhi, vv, clz64(v1), q, r);
+        divide_fitting<4>(ulo, uhi, vv, clz64(v1), 3, q, r);
         return;
       }
     } else if (v1 != 0 && (uhi >> 32) != 0) {
-      four_steps<3>(ulo, uhi, vv, clz64(v1) - 32, q, r);
+      divide_fitting<3>(ulo, uhi, vv, clz64(v1) - 32, 3, q, r);
       return;
     }
   }
