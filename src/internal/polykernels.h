@@ -1,5 +1,6 @@
 // Inline pieces shared by the polynomial kernels: the two-word accumulator
-// with delayed reduction, and the pre-inverted products of one record.
+// with delayed reduction, the pre-inverted products of one record, and the
+// degree of a result whose top words may have cancelled.
 #ifndef ZPOLY64_INTERNAL_POLYKERNELS_H
 #define ZPOLY64_INTERNAL_POLYKERNELS_H
 
@@ -85,39 +86,11 @@ static inline u64 fixed_mul(u64 v, const FixedMul &m) {
   return csub_word(r, m.p);
 }
 
-// Inverse of a modulo p (0 when gcd(a, p) != 1, as modinv64s), by extended
-// Euclid.  Most quotients are 1, 2 or 3 (r0 < 4 r1): they are found by
-// subtraction, and only the rare larger ones pay a hardware division.  Each
-// pair keeps r = s * a (mod p) with |s| <= p, so nothing overflows.
-static inline i64 inv_mod(i64 a, i64 p) {
-  u64 r0 = (u64)p, r1 = (u64)a;
-  i64 s0 = 0, s1 = 1;
-  if (r1 >= r0) r1 %= r0;  // only for words outside [0, p)
-  while (r1 != 0) {
-    u64 q, r;
-    if ((r0 >> 2) < r1) {
-      q = 1;
-      r = r0 - r1;
-      if (r >= r1) {
-        r -= r1;
-        q++;
-        if (r >= r1) {
-          r -= r1;
-          q++;
-        }
-      }
-    } else {
-      q = r0 / r1;
-      r = r0 - q * r1;
-    }
-    i64 s = s0 - (i64)q * s1;
-    r0 = r1;
-    r1 = r;
-    s0 = s1;
-    s1 = s;
-  }
-  if (r0 != 1) return 0;
-  return s0 < 0 ? s0 + p : s0;
+// Degree of A[0 .. top]: the largest k <= top with A[k] != 0, or -1 when all
+// of those words are 0 (top = -1 included).
+static inline int trimmed_degree(const i64 *A, i64 top) {
+  while (top >= 0 && A[top] == 0) top--;
+  return (int)top;
 }
 
 }  // namespace zp

@@ -37,14 +37,6 @@ static inline unsigned char sub_borrow(unsigned char c, u64 a, u64 b, u64 *r) {
   return c;
 }
 
-// 64x64 -> 128 product as one mulq, for the dependent chains of the long
-// division and of the 3/2 step.  Through unsigned __int128 GCC keeps such
-// products in stack slots inside large functions, and multiplies by a
-// spilled zero high word; the asm keeps both halves in registers.
-static inline void mul_words(u64 a, u64 b, u64 *hi, u64 *lo) {
-  __asm__("mulq %3" : "=a"(*lo), "=d"(*hi) : "%0"(a), "rm"(b) : "cc");
-}
-
 // A 256-bit value, least significant word first.
 struct u256 {
   u64 w[4];
@@ -58,13 +50,13 @@ static inline u256 mul_2by2(u64 a0, u64 a1, u64 b0, u64 b1) {
   u256 p;
   u64 hi, lo;
   unsigned char c;
-  mul_words(a0, b0, &p.w[1], &p.w[0]);
-  mul_words(a1, b1, &p.w[3], &p.w[2]);
-  mul_words(a1, b0, &hi, &lo);
+  mul_wide(a0, b0, &p.w[1], &p.w[0]);
+  mul_wide(a1, b1, &p.w[3], &p.w[2]);
+  mul_wide(a1, b0, &hi, &lo);
   c = add_carry(0, p.w[1], lo, &p.w[1]);
   c = add_carry(c, p.w[2], hi, &p.w[2]);
   p.w[3] += c;
-  mul_words(a0, b1, &hi, &lo);
+  mul_wide(a0, b1, &hi, &lo);
   c = add_carry(0, p.w[1], lo, &p.w[1]);
   c = add_carry(c, p.w[2], hi, &p.w[2]);
   p.w[3] += c;

@@ -41,10 +41,14 @@ static inline i64 neg_mod(i64 a, i64 p) { return a == 0 ? 0 : p - a; }
 
 // ---- 64x64 -> 128 product and 128/64 division -----------------------------
 
+// One mulq.  Through unsigned __int128 GCC keeps such products in stack
+// slots inside large functions (the long division, the 3/2 step), and
+// multiplies by a spilled zero high word; the asm keeps both halves in
+// registers.  On the polynomial kernels it measured within noise of the
+// __int128 product, and polgcd64s 15% faster through its record products
+// (Zen 4 EPYC).
 static inline void mul_wide(u64 a, u64 b, u64 *hi, u64 *lo) {
-  u128 t = (u128)a * b;
-  *hi = (u64)(t >> 64);
-  *lo = (u64)t;
+  __asm__("mulq %3" : "=a"(*lo), "=d"(*hi) : "%0"(a), "rm"(b) : "cc");
 }
 
 // Quotient of (hi:lo) / d with the remainder in *rem.  Requires hi < d
@@ -128,6 +132,59 @@ static inline u64 mulrec_word(u64 a, u64 b, u64 shift, u64 inv, u64 dn) {
   u64 hi, lo;
   mul_wide(a, b << shift, &hi, &lo);
   return rem_2by1_preinv(hi, lo, dn, inv) >> shift;
+}
+
+// Extended Euclid on words, from the pair (p, a mod p) for p >= 1: the last
+// non-zero remainder g = gcd(a, p), a cofactor s with s * a = g (mod p), and
+// the number of division steps after the first reduction of a (whose parity
+// modinv64s needs for its signs).  Most quotients are 1, 2 or 3 (r0 < 4 r1)
+// and are found by subtraction; only the rare larger ones pay a hardware
+// division.  Each pair keeps r = s * a (mod p) with |s| <= p, so nothing
+// overflows.
+struct EuclidEnd {
+  u64 g;
+  i64 s;
+  u64 steps;
+};
+
+static inline EuclidEnd euclid_cofactor(u64 a, u64 p) {
+  u64 r0 = p, r1 = a;
+  i64 s0 = 0, s1 = 1;
+  u64 steps = 0;
+  if (r1 >= r0) r1 %= r0;  // only for words outside [0, p)
+  while (r1 != 0) {
+    u64 q, r;
+    if ((r0 >> 2) < r1) {
+      q = 1;
+      r = r0 - r1;
+      if (r >= r1) {
+        r -= r1;
+        q++;
+        if (r >= r1) {
+          r -= r1;
+          q++;
+        }
+      }
+    } else {
+      q = r0 / r1;
+      r = r0 - q * r1;
+    }
+    i64 s = s0 - (i64)q * s1;
+    r0 = r1;
+    r1 = r;
+    s0 = s1;
+    s1 = s;
+    steps++;
+  }
+  return EuclidEnd{r0, s0, steps};
+}
+
+// Inverse of a modulo p >= 1 (a any word, read unsigned), in [1, p); 0 when
+// gcd(a, p) != 1, and always for p = 1.
+static inline i64 inv_mod(i64 a, i64 p) {
+  const EuclidEnd e = euclid_cofactor((u64)a, (u64)p);
+  if (e.g != 1) return 0;
+  return e.s < 0 ? e.s + p : e.s;
 }
 
 // Leading zero bits of a non-zero word.

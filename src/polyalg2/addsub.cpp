@@ -1,19 +1,10 @@
 // C = A + B and C = A - B.  Each C[i] is written once, ascending, after
 // A[i] and B[i] are read, so C may be A, B or both.
+#include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
 using namespace zp;
-
-namespace {
-
-// Degree of C when dA = dB: the operands' top terms may cancel.
-int trim_equal(const int64_t *C, int d) {
-  while (d >= 0 && C[d] == 0) d--;
-  return d;
-}
-
-}  // namespace
 
 int poladd64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
               int64_t p) {
@@ -27,7 +18,7 @@ int poladd64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
     for (int i = dA + 1; i <= dB; i++) C[i] = B[i];
     return dB;
   }
-  return trim_equal(C, dA);
+  return trimmed_degree(C, dA);  // the top terms may cancel
 }
 
 int polsub64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
@@ -42,5 +33,5 @@ int polsub64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
     for (int i = dA + 1; i <= dB; i++) C[i] = neg_mod(B[i], p);
     return dB;
   }
-  return trim_equal(C, dA);
+  return trimmed_degree(C, dA);  // the top terms may cancel
 }

@@ -48,9 +48,7 @@ int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB, int64_t p) {
     div_avx2(A, B, dA, dB, P, u, mu);
   else
     div_schoolbook(A, B, dA, dB, P, u, mu);
-  int r = dB - 1;
-  while (r >= 0 && A[r] == 0) r--;
-  return r;
+  return trimmed_degree(A, dB - 1);
 }
 
 void monic64s(int64_t *A, int dA, int64_t p) {

@@ -18,12 +18,6 @@ using namespace zp;
 
 namespace {
 
-// Degree of C[0..top]: the largest k with C[k] != 0, or -1.
-int trim(const int64_t *C, i64 top) {
-  while (top >= 0 && C[top] == 0) top--;
-  return (int)top;
-}
-
 __attribute__((target("avx2"))) void mul_avx2(const i64 *A, const i64 *B,
                                               i64 *C, i64 dA, i64 dB, u64 p) {
   mul_groups_avx2(A, B, C, dA, dB, p);
@@ -43,7 +37,7 @@ int polmul64s(const int64_t *A, const int64_t *B, int64_t *C, int dA, int dB,
     mul_avx2(A, B, C, dA, dB, (u64)p);
   else
     mul_schoolbook(A, B, C, dA, dB, (u64)p);
-  return trim(C, (i64)dA + dB);
+  return trimmed_degree(C, (i64)dA + dB);
 }
 
 int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p) {
@@ -52,5 +46,5 @@ int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p) {
     sqr_avx2(A, B, dA, (u64)p);
   else
     sqr_schoolbook(A, B, dA, (u64)p);
-  return trim(B, 2 * (i64)dA);
+  return trimmed_degree(B, 2 * (i64)dA);
 }

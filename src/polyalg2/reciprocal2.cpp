@@ -27,14 +27,14 @@ __attribute__((always_inline)) inline u64 _rec32(u64 w2, u64 w1, u64 w0,
   ZP_ASSERT(w2 < d1 || (w2 == d1 && w1 < d0));
   // (q1:q0) = inv * w2 + (w2:w1), mod 2^128.
   u64 q1, q0;
-  mul_words(inv, w2, &q1, &q0);
+  mul_wide(inv, w2, &q1, &q0);
   add_carry(add_carry(0, q0, w1, &q0), q1, w2, &q1);
   // The remainder for the estimate q1 + 1, mod 2^128:
   // (w1:w0) - (d1:d0) - q1 * d1 * 2^64 - q1 * d0, the first difference
   // formed off the estimate's path.
   u64 c1, c0, t1, t0, r1, r0;
   sub_borrow(sub_borrow(0, w0, d0, &c0), w1, d1, &c1);
-  mul_words(q1, d0, &t1, &t0);
+  mul_wide(q1, d0, &t1, &t0);
   r1 = c1 - q1 * d1;
   sub_borrow(sub_borrow(0, c0, t0, &r0), r1, t1, &r1);
   // r1 >= q0 says the estimate was one too large: add Dn back and keep q1.

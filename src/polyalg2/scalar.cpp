@@ -1,5 +1,5 @@
 // Scalar residues modulo p < 2^63: thin exported wrappers over the inline
-// vocabulary, plus the extended Euclid inverse and the binary power.
+// vocabulary, plus the binary power.
 #include "internal/word.h"
 #include "zpoly64.h"
 
@@ -17,24 +17,22 @@ int64_t mul64s(int64_t a, int64_t b, int64_t p) {
 
 UINT64 mulmod64(UINT64 a, UINT64 b, UINT64 m) { return mulmod_word(a, b, m); }
 
-// Extended Euclid on signed words with truncating division.  Each pair keeps
-// r = s * a (mod p); for a >= 0 the remainders stay in [0, p] and the
-// coefficients within [-p, p], so nothing overflows.
+// Extended Euclid with truncating division, as the header states.  For
+// a >= 0 and p >= 1 that is inv_mod.  Otherwise its steps are those of the
+// unsigned Euclid on |a| and |p|, with remainders whose signs alternate:
+// the last one has the sign of a after an odd number of steps past the
+// first reduction, of p after an even number, and only +1 gives an inverse,
+// s * a = 1 with s the unsigned cofactor times the sign of a.  The sums are
+// formed on unsigned words, so that p < 0 wraps as the signed words did.
 int64_t modinv64s(int64_t a, int64_t p) {
   if (p == 0) return a == 1 ? 1 : 0;
-  i64 r0 = a, s0 = 1, r1 = p, s1 = 0;
-  for (;;) {
-    i64 q = r0 / r1;
-    i64 r = r0 - q * r1;
-    i64 s = s0 - q * s1;
-    r0 = r1;
-    s0 = s1;
-    if (r == 0) break;
-    r1 = r;
-    s1 = s;
-  }
-  if (r0 != 1) return 0;
-  return s0 < 0 ? s0 + p : s0;
+  if (__builtin_expect(a >= 0 && p > 0, 1)) return inv_mod(a, p);
+  const u64 ua = a < 0 ? 0 - (u64)a : (u64)a, up = p < 0 ? 0 - (u64)p : (u64)p;
+  const EuclidEnd e = euclid_cofactor(ua, up);
+  const bool negative = (e.steps & 1) ? a < 0 : p < 0;
+  if (e.g != 1 || negative) return 0;
+  const i64 s = a < 0 ? -e.s : e.s;
+  return s < 0 ? (i64)((u64)s + (u64)p) : s;
 }
 
 int64_t powmod64s(int64_t a, int64_t n, int64_t p) {

@@ -122,7 +122,7 @@ __attribute__((always_inline)) inline u64 digit_step(u64 &r0, u64 &r1, u64 d,
     // rt * 2^S + Wl - q * vl on two words, vl the divisor's digits below V.
     if constexpr (N == 4) {
       u64 p1, p0;
-      mul_words(q, lo64(vn), &p1, &p0);
+      mul_wide(q, lo64(vn), &p1, &p0);
       negative = sub_borrow(sub_borrow(0, h0, p0, &n0), rt, p1, &n1);
     } else {
       const u64 p0 = q * (u32)lo64(vn);  // below 2^64: vl is one digit
