@@ -1,6 +1,7 @@
 // Berlekamp-Massey in its extended-Euclid form: Euclid on x^(2t) and the
 // reversed terms, carrying the cofactor of the second, until a remainder of
 // degree below t appears; that cofactor, made monic, is the recurrence.
+#include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
@@ -30,8 +31,8 @@ using namespace zp;
 // exit.
 int BerlekampMassey64s(const int64_t *S, int n, int64_t *L, int64_t *W,
                        int64_t p) {
-  while (n > 0 && S[n - 1] == 0) n--;  // trailing zeros carry no recurrence
-  const int t = n / 2;                 // an odd n leaves its last term unused
+  n = trimmed_degree(S, n - 1) + 1;  // trailing zeros carry no recurrence
+  const int t = n / 2;               // an odd n leaves its last term unused
   if (t == 0) return -1;
 
   i64 *R0 = W, *R1 = W + 2 * t + 1;
@@ -41,7 +42,7 @@ int BerlekampMassey64s(const int64_t *S, int n, int64_t *L, int64_t *W,
   for (int k = 0; k < 2 * t; k++) R1[k] = S[2 * t - 1 - k];
   U1[0] = 1;
   int dR0 = 2 * t, dR1 = 2 * t - 1;
-  while (dR1 >= 0 && R1[dR1] == 0) dR1--;  // zero terms at the start
+  dR1 = trimmed_degree(R1, dR1);  // zero terms at the start
   if (dR1 < 0) return -1;
   int dU0 = -1, dU1 = 0;
   if (dR1 < t) {  // the first t terms are zero: the recurrence is 1
@@ -54,7 +55,7 @@ int BerlekampMassey64s(const int64_t *S, int n, int64_t *L, int64_t *W,
     int dRn, dUn;
     if (dR1 > 0 && dR0 - dR1 == 1) {
       // Linear quotient q1 x + q0 from the top two coefficients.
-      const i64 i = modinv64s(R1[dR1], p);
+      const i64 i = inv_mod(R1[dR1], p);
       const i64 q1 = mul64s(R0[dR0], i, p);
       const i64 q0 =
           mul64s(i, sub64s(R0[dR0 - 1], mul64s(q1, R1[dR1 - 1], p), p), p);
