@@ -223,6 +223,15 @@ ZPOLY64_API int polmul64s(const int64_t *A, const int64_t *B, int64_t *C,
                           int dA, int dB, int64_t p);
 /* B <- A^2, B has 2dA+1 words and may be A; returns the trimmed degree. */
 ZPOLY64_API int polsqr64s(const int64_t *A, int64_t *B, int dA, int64_t p);
+/* polmul64s with W of polmul64s_itch(dA, dB) words, overlapping no other
+ * argument; the same results in quasi-linear time. */
+ZPOLY64_API int64_t polmul64s_itch(int dA, int dB);
+ZPOLY64_API int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C,
+                              int dA, int dB, int64_t p, int64_t *W);
+/* polsqr64s with W of polsqr64s_itch(dA) words; one forward transform. */
+ZPOLY64_API int64_t polsqr64s_itch(int dA);
+ZPOLY64_API int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p,
+                              int64_t *W);
 
 /* ---- Division and monic form ------------------------------------------ */
 

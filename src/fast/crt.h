@@ -1,0 +1,89 @@
+// The Chinese remainder step: residues modulo the first r transform primes
+// (r = 3 or 4) joined into the exact coefficient and reduced modulo p.
+//
+// Garner's mixed radix form x = v0 + q0 (v1 + q1 (v2 + q2 v3)) with
+// 0 <= vj < qj is exactly the coefficient when it is below q0 ... q_{r-1};
+// its residue modulo p then follows by Horner's rule with one pre-inverted
+// reduction per digit.
+#ifndef ZPOLY64_FAST_CRT_H
+#define ZPOLY64_FAST_CRT_H
+
+#include "fast/montgomery.h"
+#include "fast/ntt_primes.h"
+#include "internal/word.h"
+
+namespace zp {
+namespace fast {
+
+struct CrtConstants {
+  u64 inv_prefix[kMaxPrimes];        // (q0 ... q_{j-1})^-1 R mod qj, j >= 1
+  u64 qmod[kMaxPrimes][kMaxPrimes];  // qi R mod qj, i < j
+};
+
+constexpr CrtConstants make_crt_constants() {
+  CrtConstants c{};
+  for (int j = 1; j < kMaxPrimes; j++) {
+    u64 qj = kNttPrimes[j].m.q, prefix = 1;
+    for (int i = 0; i < j; i++) {
+      u64 qi = kNttPrimes[i].m.q;
+      prefix = const_mulmod(prefix, qi % qj, qj);
+      c.qmod[i][j] = const_to_mont(qi, qj);
+    }
+    c.inv_prefix[j] = const_to_mont(const_powmod(prefix, qj - 2, qj), qj);
+  }
+  return c;
+}
+
+constexpr CrtConstants kCrt = make_crt_constants();
+
+// Reduction modulo p of V < p 2^64 (p >= 2): with the divisor shifted to dn
+// = p 2^s (top bit set), V 2^s has its high word below dn.
+struct ModP {
+  u64 p, dn, inv;
+  unsigned s;
+};
+
+static inline ModP modp_init(u64 p) {
+  ModP r;
+  r.p = p;
+  r.s = clz64(p);
+  r.dn = p << r.s;
+  u64 rem;
+  r.inv = div_2by1(~r.dn, ~(u64)0, r.dn, &rem);  // floor((2^128-1)/dn) - 2^64
+  return r;
+}
+
+static inline u64 modp_reduce(u128 V, const ModP &P) {
+  u128 W = V << P.s;
+  return rem_2by1_preinv((u64)(W >> 64), (u64)W, P.dn, P.inv) >> P.s;
+}
+
+// C[i] for i < n from y[j][i], the canonical residues modulo prime j.
+template <int r>
+static inline void crt_join(const u64 *const y[], i64 n, u64 p, i64 *C) {
+  const ModP P = modp_init(p);
+  u64 qp[r];
+  for (int j = 0; j < r; j++) qp[j] = mod_2by1(0, kNttPrimes[j].m.q, p);
+  for (i64 i = 0; i < n; i++) {
+    u64 v[r];
+    v[0] = y[0][i];
+    for (int j = 1; j < r; j++) {
+      const MontPrime &m = kNttPrimes[j].m;
+      // H = v0 + q0 (v1 + ...) mod qj by Horner: each step is a product
+      // < 2qj plus a digit < 2^50 < 2qj, so H < 4qj.
+      u64 H = v[j - 1];
+      for (int i2 = j - 2; i2 >= 0; i2--)
+        H = mont_mul(H, kCrt.qmod[i2][j], m) + v[i2];
+      v[j] = csub(mont_mul(y[j][i] + 4 * m.q - H, kCrt.inv_prefix[j], m), m.q);
+    }
+    // t < p, qp < p and a digit < 2^50 give t qp + v < p^2 + 2^50 < p 2^64.
+    u64 t = modp_reduce(v[r - 1], P);
+    for (int j = r - 2; j >= 0; j--) t = modp_reduce((u128)t * qp[j] + v[j], P);
+    C[i] = (i64)t;
+  }
+}
+
+}  // namespace fast
+}  // namespace zp
+
+#endif

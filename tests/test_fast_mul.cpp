@@ -1,0 +1,274 @@
+// polmul64s_scr and polsqr64s_scr against their classical twins, word for
+// word: both sides of the crossover, transform-length edges, the smallest
+// and largest moduli, all-(p - 1) operands, every aliasing form, the four-
+// prime join, and W of exactly the _itch size between guard pages.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fast/crossover.h"
+#include "fast/ntt_portable.h"
+#include "fast/transform_product.h"
+#include "guarded.h"
+#include "polyref.h"
+#include "rng.h"
+#include "zpoly64.h"
+
+#ifdef ZP_HAVE_FLINT
+#include <flint/nmod_poly.h>
+#endif
+
+using zptest::Guarded;
+using zptest::P32;
+using zptest::P50;
+using zptest::P62;
+using zptest::P63;
+using zptest::Poly;
+using zptest::Rng;
+
+namespace {
+
+const int64_t kPrimes[] = {2,   3,   5,  65537, P32, INT64_C(1125899906842597),
+                           P50, P62, P63};
+
+Poly operand(Rng &g, int d, int64_t p, bool all_top) {
+  Poly a(d + 1);
+  for (auto &x : a) x = all_top ? p - 1 : g.residue(p);
+  if (!all_top && a[d] == 0) a[d] = 1 % p;
+  return a;
+}
+
+// The classical product, in a fresh array.
+Poly classical_mul(const Poly &a, const Poly &b, int64_t p, int *deg) {
+  Poly c(a.size() + b.size() - 1, -7);
+  *deg = polmul64s(a.data(), b.data(), c.data(), zptest::deg(a), zptest::deg(b),
+                   p);
+  return c;
+}
+
+// Product lengths at the edges of the transform lengths 2^e and 3 * 2^e,
+// and degree pairs on both sides of the crossover.
+struct Sizes {
+  int dA, dB;
+};
+std::vector<Sizes> edge_sizes() {
+  const int t = (int)zp::fast::kMulTransformMin;
+  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 300},
+                          {300, t - 2},   {t, t},         {0, 5000},
+                          {5000, t - 1},  {3, 4000}};
+  for (int n : {128, 192, 256, 384, 1024, 1536, 4096, 6144}) {
+    for (int delta : {-1, 0, 1}) {
+      int len = n + delta;  // dA + dB + 1
+      s.push_back({len / 2, len - 1 - len / 2});
+      s.push_back({t, len - 1 - t});
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(FastMul, MatchesClassicalAtEdges) {
+  Rng g(0xFA57);
+  for (int64_t p : kPrimes) {
+    for (Sizes z : edge_sizes()) {
+      for (bool all_top : {false, true}) {
+        Poly a = operand(g, z.dA, p, all_top);
+        Poly b = operand(g, z.dB, p, all_top);
+        int want_deg;
+        Poly want = classical_mul(a, b, p, &want_deg);
+        int64_t itch = polmul64s_itch(z.dA, z.dB);
+        ASSERT_GE(itch, 1);
+        for (bool before : {false, true}) {
+          Guarded W((size_t)itch, before, -3);
+          Poly c(want.size(), -7);
+          int d = polmul64s_scr(a.data(), b.data(), c.data(), z.dA, z.dB, p,
+                                W.data());
+          ASSERT_EQ(d, want_deg) << "p=" << p << " dA=" << z.dA
+                                 << " dB=" << z.dB << " seed=" << g.seed();
+          ASSERT_EQ(c, want) << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
+                             << " all p-1=" << all_top << " seed=" << g.seed();
+        }
+      }
+    }
+  }
+}
+
+TEST(FastSqr, MatchesClassicalAtEdges) {
+  Rng g(0x5C2);
+  const int t = (int)zp::fast::kSqrTransformMin;
+  for (int64_t p : kPrimes) {
+    for (int dA : {t - 2, t - 1, t, 95, 96, 97, 127, 128, 191, 192, 511, 512,
+                   767, 768, 2047, 2048, 3000}) {
+      for (bool all_top : {false, true}) {
+        Poly a = operand(g, dA, p, all_top);
+        Poly want(2 * (size_t)dA + 1, -7);
+        int want_deg = polsqr64s(a.data(), want.data(), dA, p);
+        Guarded W((size_t)polsqr64s_itch(dA), true, -3);
+        Poly b(want.size(), -7);
+        int d = polsqr64s_scr(a.data(), b.data(), dA, p, W.data());
+        ASSERT_EQ(d, want_deg) << "p=" << p << " dA=" << dA;
+        ASSERT_EQ(b, want) << "p=" << p << " dA=" << dA
+                           << " all p-1=" << all_top << " seed=" << g.seed();
+      }
+    }
+  }
+}
+
+// The forms the classical contract allows: C may be A and/or B; a square's
+// result may be its operand.
+TEST(FastMul, Aliasing) {
+  Rng g(0xA11A5);
+  enum Form { kCisA, kCisB, kAllSame, kSqrInPlace };
+  const struct {
+    const char *name;
+    Form form;
+  } rows[] = {{"C is A", kCisA},
+              {"C is B", kCisB},
+              {"A, B and C one array", kAllSame},
+              {"square in place", kSqrInPlace}};
+  for (auto row : rows) {
+    for (int dA : {40, 700, 1500}) {
+      int dB = row.form == kCisA || row.form == kCisB ? dA / 2 + 70 : dA;
+      int64_t p = P63;
+      Poly a = operand(g, dA, p, false), b = operand(g, dB, p, false);
+      if (row.form == kAllSame || row.form == kSqrInPlace) b = a;
+      int want_deg;
+      Poly want = classical_mul(a, b, p, &want_deg);
+      Poly buf(want.size(), -7);
+      Guarded W((size_t)(row.form == kSqrInPlace ? polsqr64s_itch(dA)
+                                                 : polmul64s_itch(dA, dB)));
+      int d = -2;
+      switch (row.form) {
+        case kCisA:
+          std::copy(a.begin(), a.end(), buf.begin());
+          d = polmul64s_scr(buf.data(), b.data(), buf.data(), dA, dB, p,
+                            W.data());
+          break;
+        case kCisB:
+          std::copy(b.begin(), b.end(), buf.begin());
+          d = polmul64s_scr(a.data(), buf.data(), buf.data(), dA, dB, p,
+                            W.data());
+          break;
+        case kAllSame:
+          std::copy(a.begin(), a.end(), buf.begin());
+          d = polmul64s_scr(buf.data(), buf.data(), buf.data(), dA, dA, p,
+                            W.data());
+          break;
+        case kSqrInPlace:
+          std::copy(a.begin(), a.end(), buf.begin());
+          d = polsqr64s_scr(buf.data(), buf.data(), dA, p, W.data());
+          break;
+      }
+      EXPECT_EQ(d, want_deg) << row.name << " dA=" << dA;
+      EXPECT_EQ(buf, want) << row.name << " dA=" << dA;
+    }
+  }
+}
+
+TEST(FastMul, ZeroOperandAndSmallModuli) {
+  Poly a = {1, 2}, c(4, -9);
+  int64_t w = -9;
+  EXPECT_EQ(polmul64s_scr(a.data(), a.data(), c.data(), -1, 1, 7, &w), -1);
+  EXPECT_EQ(polmul64s_scr(a.data(), a.data(), c.data(), 1, -1, 7, &w), -1);
+  EXPECT_EQ(polsqr64s_scr(a.data(), c.data(), -1, 7, &w), -1);
+  EXPECT_EQ(c, Poly(4, -9));
+  // Products that vanish modulo p: the trimmed degree drops.
+  Poly z(200, 0), o(200, 0);
+  z[199] = 2;
+  o[199] = 2;
+  Poly r(399, -1);
+  Guarded W((size_t)polmul64s_itch(199, 199));
+  EXPECT_EQ(polmul64s_scr(z.data(), o.data(), r.data(), 199, 199, 4, W.data()),
+            -1);
+  EXPECT_EQ(r, Poly(399, 0));
+}
+
+TEST(FastMul, ItchIsMonotoneAndSmall) {
+  int64_t last = 1;
+  for (int d = -1; d < 5000; d += 7) {
+    int64_t s = polmul64s_itch(d, d);
+    EXPECT_GE(s, last) << d;
+    EXPECT_GE(polmul64s_itch(d + 1, d), s) << d;
+    EXPECT_GE(polsqr64s_itch(d + 1), polsqr64s_itch(d)) << d;
+    last = s;
+  }
+  // Words per product coefficient at degree 10^5.
+  int64_t n = 2 * 100000 + 1;
+  EXPECT_LE(polmul64s_itch(100000, 100000), 12 * n);
+  EXPECT_LE(polsqr64s_itch(100000), 12 * n);
+}
+
+// Below the crossover the transform is never taken by the exported
+// routines; here it is called directly, at every short length, with three
+// and with four primes (the join of four is otherwise reached only beyond
+// 2^23 coefficients).
+TEST(FastTransform, ShortLengthsAndFourPrimes) {
+  Rng g(0x7F);
+  using namespace zp::fast;
+  for (int64_t p : {INT64_C(2), INT64_C(3), P50, P63}) {
+    for (int dA = 0; dA < 40; dA++) {
+      for (int dB : {0, 1, dA, 2 * dA + 3}) {
+        for (int r : {3, 4}) {
+          for (bool all_top : {false, true}) {
+            Poly a = operand(g, dA, p, all_top);
+            Poly b = operand(g, dB, p, all_top);
+            int want_deg;
+            Poly want = classical_mul(a, b, p, &want_deg);
+            ASSERT_LE(primes_needed(dA < dB ? dA + 1 : dB + 1, (uint64_t)p), r);
+            Guarded W((size_t)transform_mul_itch(dA + dB + 1, r, false));
+            Poly c(want.size(), -7);
+            transform_mul(a.data(), b.data(), c.data(), dA, dB, (uint64_t)p,
+                          (uint64_t *)W.data(), r, kPortableKernel);
+            ASSERT_EQ(c, want)
+                << "p=" << p << " dA=" << dA << " dB=" << dB << " r=" << r;
+            if (dB == dA) {
+              Guarded S((size_t)transform_mul_itch(2 * dA + 1, r, true));
+              Poly s(want.size(), -7);
+              transform_mul(a.data(), nullptr, s.data(), dA, dA, (uint64_t)p,
+                            (uint64_t *)S.data(), r, kPortableKernel);
+              ASSERT_EQ(s, classical_mul(a, a, p, &want_deg)) << dA;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Three primes hold m (p - 1)^2 exactly while it is below q0 q1 q2, about
+// 2^149.53: at p = 2^63 - 25 that is m < 2^23.53.
+TEST(FastTransform, PrimeCountBoundary) {
+  using zp::fast::primes_needed;
+  EXPECT_EQ(primes_needed(1, 2), 3);
+  EXPECT_EQ(primes_needed(INT64_C(1) << 23, (uint64_t)P63), 3);
+  EXPECT_EQ(primes_needed(INT64_C(1) << 24, (uint64_t)P63), 4);
+  EXPECT_EQ(primes_needed(INT64_C(1) << 31, (uint64_t)P50), 3);
+  EXPECT_EQ(primes_needed(INT64_C(1) << 31, (uint64_t)P62), 4);
+  // Exactly at the bound: with p - 1 = 2^62, q0 q1 q2 / 2^124 is
+  // 48512520.00000014, so three primes hold m up to 48512520.
+  EXPECT_EQ(primes_needed(48512520, (uint64_t)1 << 62 | 1), 3);
+  EXPECT_EQ(primes_needed(48512521, (uint64_t)1 << 62 | 1), 4);
+}
+
+#ifdef ZP_HAVE_FLINT
+// One long product against FLINT, at a size where both the transform length
+// 2^18 and the CRT of every coefficient near its largest value are
+// exercised.  About 0.1 s natively, a few seconds under valgrind.
+TEST(FastMul, LongProductMatchesFlint) {
+  Rng g(0xF1);
+  const int d = 100000;
+  const int64_t p = P63;
+  Poly a = operand(g, d, p, false), b = operand(g, d, p, false);
+  for (int i = 0; i < d; i += 97) a[i] = b[i] = p - 1;
+  Poly want(2 * (size_t)d + 1), got(2 * (size_t)d + 1);
+  nmod_t mod;
+  nmod_init(&mod, (mp_limb_t)p);
+  _nmod_poly_mul((mp_ptr)want.data(), (mp_srcptr)a.data(), d + 1,
+                 (mp_srcptr)b.data(), d + 1, mod);
+  std::vector<int64_t> W((size_t)polmul64s_itch(d, d));
+  EXPECT_EQ(polmul64s_scr(a.data(), b.data(), got.data(), d, d, p, W.data()),
+            2 * d);
+  EXPECT_EQ(got, want);
+}
+#endif
