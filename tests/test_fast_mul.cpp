@@ -46,21 +46,22 @@ Poly classical_mul(const Poly &a, const Poly &b, int64_t p, int *deg) {
   return c;
 }
 
-// Product lengths at the edges of the transform lengths 2^e and 3 * 2^e,
-// and degree pairs on both sides of the crossover.
+// Degree pairs on both sides of the crossover, and product lengths at the
+// edges of the transform lengths 2^e and 3 * 2^e above it, balanced and
+// with the shorter operand just at the crossover.
 struct Sizes {
   int dA, dB;
 };
 std::vector<Sizes> edge_sizes() {
   const int t = (int)zp::fast::kMulTransformMin;
-  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 300},
-                          {300, t - 2},   {t, t},         {0, 5000},
-                          {5000, t - 1},  {3, 4000}};
-  for (int n : {128, 192, 256, 384, 1024, 1536, 4096, 6144}) {
+  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 3000},
+                          {3000, t - 2},  {t, t},         {0, 9000},
+                          {9000, 1},      {t - 1, t}};
+  for (int n : {2048, 3072, 4096, 6144}) {
     for (int delta : {-1, 0, 1}) {
       int len = n + delta;  // dA + dB + 1
       s.push_back({len / 2, len - 1 - len / 2});
-      s.push_back({t, len - 1 - t});
+      if (len - 1 - t >= t) s.push_back({t, len - 1 - t});
     }
   }
   return s;
@@ -72,6 +73,9 @@ TEST(FastMul, MatchesClassicalAtEdges) {
   Rng g(0xFA57);
   for (int64_t p : kPrimes) {
     for (Sizes z : edge_sizes()) {
+      // The longest rows at the moduli of the edges only (valgrind's time).
+      bool edge_p = p == 2 || p == INT64_C(1125899906842597) || p == P63;
+      if (z.dA + z.dB > 5000 && !edge_p) continue;
       for (bool all_top : {false, true}) {
         Poly a = operand(g, z.dA, p, all_top);
         Poly b = operand(g, z.dB, p, all_top);
@@ -79,8 +83,8 @@ TEST(FastMul, MatchesClassicalAtEdges) {
         Poly want = classical_mul(a, b, p, &want_deg);
         int64_t itch = polmul64s_itch(z.dA, z.dB);
         ASSERT_GE(itch, 1);
-        for (bool before : {false, true}) {
-          Guarded W((size_t)itch, before, -3);
+        {
+          Guarded W((size_t)itch, all_top, -3);  // the guard on either end
           Poly c(want.size(), -7);
           int d = polmul64s_scr(a.data(), b.data(), c.data(), z.dA, z.dB, p,
                                 W.data());
@@ -98,8 +102,8 @@ TEST(FastSqr, MatchesClassicalAtEdges) {
   Rng g(0x5C2);
   const int t = (int)zp::fast::kSqrTransformMin;
   for (int64_t p : kPrimes) {
-    for (int dA : {t - 2, t - 1, t, 95, 96, 97, 127, 128, 191, 192, 511, 512,
-                   767, 768, 2047, 2048, 3000}) {
+    // 2 dA + 1 just below, at and above 2^12 and 3 * 2^11.
+    for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047, 2048, 3000}) {
       for (bool all_top : {false, true}) {
         Poly a = operand(g, dA, p, all_top);
         Poly want(2 * (size_t)dA + 1, -7);
@@ -128,7 +132,7 @@ TEST(FastMul, Aliasing) {
               {"A, B and C one array", kAllSame},
               {"square in place", kSqrInPlace}};
   for (auto row : rows) {
-    for (int dA : {40, 700, 1500}) {
+    for (int dA : {1000, 2100}) {
       int dB = row.form == kCisA || row.form == kCisB ? dA / 2 + 70 : dA;
       int64_t p = P63;
       Poly a = operand(g, dA, p, false), b = operand(g, dB, p, false);
@@ -173,15 +177,15 @@ TEST(FastMul, ZeroOperandAndSmallModuli) {
   EXPECT_EQ(polmul64s_scr(a.data(), a.data(), c.data(), 1, -1, 7, &w), -1);
   EXPECT_EQ(polsqr64s_scr(a.data(), c.data(), -1, 7, &w), -1);
   EXPECT_EQ(c, Poly(4, -9));
-  // Products that vanish modulo p: the trimmed degree drops.
-  Poly z(200, 0), o(200, 0);
-  z[199] = 2;
-  o[199] = 2;
-  Poly r(399, -1);
-  Guarded W((size_t)polmul64s_itch(199, 199));
-  EXPECT_EQ(polmul64s_scr(z.data(), o.data(), r.data(), 199, 199, 4, W.data()),
-            -1);
-  EXPECT_EQ(r, Poly(399, 0));
+  // Products that vanish modulo p = 4 (broken input, defined result): the
+  // trimmed degree drops to -1 and every word is written.
+  const int d = (int)zp::fast::kMulTransformMin + 10;
+  Poly z(d + 1, 0);
+  z[d] = 2;
+  Poly r(2 * d + 1, -1);
+  Guarded W((size_t)polmul64s_itch(d, d));
+  EXPECT_EQ(polmul64s_scr(z.data(), z.data(), r.data(), d, d, 4, W.data()), -1);
+  EXPECT_EQ(r, Poly(2 * d + 1, 0));
 }
 
 TEST(FastMul, ItchIsMonotoneAndSmall) {
@@ -200,35 +204,36 @@ TEST(FastMul, ItchIsMonotoneAndSmall) {
 }
 
 // Below the crossover the transform is never taken by the exported
-// routines; here it is called directly, at every short length, with three
-// and with four primes (the join of four is otherwise reached only beyond
-// 2^23 coefficients).
-TEST(FastTransform, ShortLengthsAndFourPrimes) {
+// routines; here it is called directly at every product length up to 260
+// (every block edge of lengths 2^e and 3 * 2^e there), with three and with
+// four primes (the join of four is otherwise reached only beyond 2^23
+// coefficients).
+TEST(FastTransform, EveryShortLengthWithThreeAndFourPrimes) {
   Rng g(0x7F);
   using namespace zp::fast;
   for (int64_t p : {INT64_C(2), INT64_C(3), P50, P63}) {
-    for (int dA = 0; dA < 40; dA++) {
-      for (int dB : {0, 1, dA, 2 * dA + 3}) {
-        for (int r : {3, 4}) {
-          for (bool all_top : {false, true}) {
-            Poly a = operand(g, dA, p, all_top);
-            Poly b = operand(g, dB, p, all_top);
-            int want_deg;
-            Poly want = classical_mul(a, b, p, &want_deg);
-            ASSERT_LE(primes_needed(dA < dB ? dA + 1 : dB + 1, (uint64_t)p), r);
-            Guarded W((size_t)transform_mul_itch(dA + dB + 1, r, false));
-            Poly c(want.size(), -7);
-            transform_mul(a.data(), b.data(), c.data(), dA, dB, (uint64_t)p,
-                          (uint64_t *)W.data(), r, kPortableKernel);
-            ASSERT_EQ(c, want)
-                << "p=" << p << " dA=" << dA << " dB=" << dB << " r=" << r;
-            if (dB == dA) {
-              Guarded S((size_t)transform_mul_itch(2 * dA + 1, r, true));
-              Poly s(want.size(), -7);
-              transform_mul(a.data(), nullptr, s.data(), dA, dA, (uint64_t)p,
-                            (uint64_t *)S.data(), r, kPortableKernel);
-              ASSERT_EQ(s, classical_mul(a, a, p, &want_deg)) << dA;
-            }
+    for (int n = 1; n <= 260; n++) {
+      const int dA = (n - 1) / 3, dB = n - 1 - dA;
+      for (int r : {3, 4}) {
+        for (bool all_top : {false, true}) {
+          Poly a = operand(g, dA, p, all_top), b = operand(g, dB, p, all_top);
+          int want_deg;
+          Poly want = classical_mul(a, b, p, &want_deg);
+          ASSERT_LE(primes_needed(dA + 1, (uint64_t)p), r);
+          Guarded W((size_t)transform_mul_itch(n, r, false), all_top);
+          Poly c(want.size(), -7);
+          transform_mul(a.data(), b.data(), c.data(), dA, dB, (uint64_t)p,
+                        (uint64_t *)W.data(), r, kPortableKernel);
+          ASSERT_EQ(c, want) << "p=" << p << " n=" << n << " r=" << r;
+          if (n % 2 == 1) {
+            const int d = n / 2;
+            Poly s = operand(g, d, p, all_top);
+            Guarded S((size_t)transform_mul_itch(n, r, true), !all_top);
+            Poly got(n, -7);
+            transform_mul(s.data(), nullptr, got.data(), d, d, (uint64_t)p,
+                          (uint64_t *)S.data(), r, kPortableKernel);
+            ASSERT_EQ(got, classical_mul(s, s, p, &want_deg))
+                << "square p=" << p << " n=" << n << " r=" << r;
           }
         }
       }

@@ -68,7 +68,7 @@ static inline void crt_join(const u64 *const y[], i64 n, u64 p, i64 *C) {
     u64 v[r];
     v[0] = y[0][i];
     for (int j = 1; j < r; j++) {
-      const MontPrime &m = kNttPrimes[j].m;
+      MontPrime m = kNttPrimes[j].m;
       // H = v0 + q0 (v1 + ...) mod qj by Horner: each step is a product
       // < 2qj plus a digit < 2^50 < 2qj, so H < 4qj.
       u64 H = v[j - 1];

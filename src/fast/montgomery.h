@@ -19,7 +19,7 @@ struct MontPrime {
   u64 qinv;  // q^-1 mod 2^64
 };
 
-static inline u64 mont_mul(u64 x, u64 w, const MontPrime &m) {
+static inline u64 mont_mul(u64 x, u64 w, MontPrime m) {
   u64 th, tl;
   mul_wide(x, w, &th, &tl);
   u64 k = tl * m.qinv;  // t - k q is divisible by 2^64

@@ -20,8 +20,7 @@ namespace zp {
 namespace fast {
 
 // Block k of 4h words: two levels with the roots T[k], then T[2k], T[2k+1].
-static inline void fwd_radix4(u64 *a, i64 h, i64 k, const u64 *T,
-                              const MontPrime &m) {
+static inline void fwd_radix4(u64 *a, i64 h, i64 k, const u64 *T, MontPrime m) {
   const u64 q2 = 2 * m.q;
   const u64 s1 = T[k], s2 = T[2 * k], s3 = T[2 * k + 1];
   u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
@@ -42,7 +41,7 @@ static inline void fwd_radix4(u64 *a, i64 h, i64 k, const u64 *T,
 
 // Inverse of fwd_radix4 times 4, with the inverted roots.
 static inline void inv_radix4(u64 *a, i64 h, i64 k, const u64 *Ti,
-                              const MontPrime &m) {
+                              MontPrime m) {
   const u64 q2 = 2 * m.q, q4 = 4 * m.q;
   const u64 s1 = Ti[k], s2 = Ti[2 * k], s3 = Ti[2 * k + 1];
   u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
@@ -63,7 +62,7 @@ static inline void inv_radix4(u64 *a, i64 h, i64 k, const u64 *Ti,
 
 // The last level when log2 of the block is odd: pairs with the root T[k].
 static inline void fwd_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *T,
-                                    const MontPrime &m) {
+                                    MontPrime m) {
   const u64 q2 = 2 * m.q;
   for (i64 j = 0; j < pairs; j++) {
     u64 x0 = csub(a[2 * j], q2);  // < 2q
@@ -74,7 +73,7 @@ static inline void fwd_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *T,
 }
 
 static inline void inv_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *Ti,
-                                    const MontPrime &m) {
+                                    MontPrime m) {
   const u64 q4 = 4 * m.q;
   for (i64 j = 0; j < pairs; j++) {
     u64 c0 = a[2 * j], c1 = a[2 * j + 1];  // < 4q
@@ -86,8 +85,7 @@ static inline void inv_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *Ti,
 constexpr i64 kIterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
 
 // Block k of S words, all levels, breadth first.
-static inline void fwd_block(u64 *a, i64 S, i64 k, const u64 *T,
-                             const MontPrime &m) {
+static inline void fwd_block(u64 *a, i64 S, i64 k, const u64 *T, MontPrime m) {
   i64 len = S, kb = k;
   for (; len >= 4; len >>= 2, kb <<= 2)
     for (i64 j = 0; j < S / len; j++)
@@ -95,8 +93,7 @@ static inline void fwd_block(u64 *a, i64 S, i64 k, const u64 *T,
   if (len == 2) fwd_radix2_pairs(a, S / 2, kb, T, m);
 }
 
-static inline void inv_block(u64 *a, i64 S, i64 k, const u64 *Ti,
-                             const MontPrime &m) {
+static inline void inv_block(u64 *a, i64 S, i64 k, const u64 *Ti, MontPrime m) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
   i64 len = (levels & 1) ? 2 : 1;
@@ -109,7 +106,7 @@ static inline void inv_block(u64 *a, i64 S, i64 k, const u64 *Ti,
 }
 
 static inline void fwd_depth_first(u64 *a, i64 S, i64 k, const u64 *T,
-                                   const MontPrime &m) {
+                                   MontPrime m) {
   if (S <= kIterBlock) return fwd_block(a, S, k, T, m);
   fwd_radix4(a, S / 4, k, T, m);
   for (i64 c = 0; c < 4; c++)
@@ -117,31 +114,29 @@ static inline void fwd_depth_first(u64 *a, i64 S, i64 k, const u64 *T,
 }
 
 static inline void inv_depth_first(u64 *a, i64 S, i64 k, const u64 *Ti,
-                                   const MontPrime &m) {
+                                   MontPrime m) {
   if (S <= kIterBlock) return inv_block(a, S, k, Ti, m);
   for (i64 c = 0; c < 4; c++)
     inv_depth_first(a + c * (S / 4), S / 4, 4 * k + c, Ti, m);
   inv_radix4(a, S / 4, k, Ti, m);
 }
 
-static inline void portable_forward(u64 *a, i64 M, const u64 *T,
-                                    const MontPrime &m) {
+static inline void portable_forward(u64 *a, i64 M, const u64 *T, MontPrime m) {
   fwd_depth_first(a, M, 0, T, m);
 }
 
-static inline void portable_inverse(u64 *a, i64 M, const u64 *Ti,
-                                    const MontPrime &m) {
+static inline void portable_inverse(u64 *a, i64 M, const u64 *Ti, MontPrime m) {
   inv_depth_first(a, M, 0, Ti, m);
 }
 
 // Inputs < 4q: the product is < 16 q^2 < 2^64 q (q < 2^50), as mont_mul
 // requires.
 static inline void portable_pointwise_mul(u64 *a, const u64 *b, i64 n,
-                                          const MontPrime &m) {
+                                          MontPrime m) {
   for (i64 i = 0; i < n; i++) a[i] = mont_mul(a[i], b[i], m);
 }
 
-static inline void portable_pointwise_sqr(u64 *a, i64 n, const MontPrime &m) {
+static inline void portable_pointwise_sqr(u64 *a, i64 n, MontPrime m) {
   for (i64 i = 0; i < n; i++) a[i] = mont_mul(a[i], a[i], m);
 }
 

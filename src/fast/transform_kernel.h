@@ -18,12 +18,12 @@ namespace fast {
 
 struct TransformKernel {
   const char *name;
-  void (*forward)(u64 *a, i64 M, const u64 *roots, const MontPrime &m);
-  void (*inverse)(u64 *a, i64 M, const u64 *iroots, const MontPrime &m);
+  void (*forward)(u64 *a, i64 M, const u64 *roots, MontPrime m);
+  void (*inverse)(u64 *a, i64 M, const u64 *iroots, MontPrime m);
   // a[i] <- a[i] b[i] / R mod q, in [0, 2q).
-  void (*pointwise_mul)(u64 *a, const u64 *b, i64 n, const MontPrime &m);
+  void (*pointwise_mul)(u64 *a, const u64 *b, i64 n, MontPrime m);
   // a[i] <- a[i]^2 / R mod q, in [0, 2q).
-  void (*pointwise_sqr)(u64 *a, i64 n, const MontPrime &m);
+  void (*pointwise_sqr)(u64 *a, i64 n, MontPrime m);
 };
 
 }  // namespace fast

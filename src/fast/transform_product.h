@@ -54,7 +54,7 @@ static inline i64 transform_mul_itch(i64 n, int r, bool square) {
 static inline void load_and_forward(const i64 *A, i64 dA, u64 *a,
                                     TransformLength t, const NttPrime &P,
                                     const u64 *T, const TransformKernel &K) {
-  const MontPrime &m = P.m;
+  MontPrime m = P.m;
   const i64 M = t.M(), L = t.L();
   // mont_mul(x, R mod q) is x mod q, in [0, 2q), for any word x.
   auto load = [&](i64 j) -> u64 {
@@ -90,7 +90,7 @@ static inline void load_and_forward(const i64 *A, i64 dA, u64 *a,
 static inline void inverse_and_store(u64 *a, i64 n, TransformLength t,
                                      const NttPrime &P, const u64 *Ti,
                                      const TransformKernel &K, u64 *out) {
-  const MontPrime &m = P.m;
+  MontPrime m = P.m;
   const i64 M = t.M();
   const u64 q = m.q, q2 = 2 * q;
   // The inverse leaves L / R times the product: multiply by R^2 / L.

@@ -1,0 +1,200 @@
+// polmul64s_scr against the classical polmul64s and FLINT's _nmod_poly_mul
+// on the same random operands, timed in one process: degree 10^2 .. 10^6
+// at p = 2^63 - 25 and at the largest prime below 2^50.  Prints one table
+// of medians and the ratios scr / classical and scr / FLINT.  Built against
+// Debian's FLINT 2.9 as bench_fast_mul, and against the FLINT of
+// ZPOLY64_FLINT_ROOT (FLINT 3.x) as bench_fast_mul_flint3 when that is set.
+// The classical product is skipped above degree 10^5 (minutes per call).
+// Pin it: taskset -c 12,13 build/release/bench/bench_fast_mul; with
+// --crossover it prints instead the table that chose the crossovers.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "fast/ntt_portable.h"
+#include "fast/transform_product.h"
+#include "zpoly64.h"
+
+#ifdef ZP_HAVE_FLINT
+#include <flint/flint.h>
+#include <flint/nmod_poly.h>
+#if __FLINT_VERSION >= 3
+#include <flint/nmod.h>  // nmod_init moved here in FLINT 3
+#endif
+#endif
+
+namespace {
+
+typedef std::vector<int64_t> Poly;
+
+const int64_t P63 = INT64_C(9223372036854775783);  // 2^63 - 25
+const int64_t P50 = INT64_C(1125899906842597);     // largest prime < 2^50
+
+uint64_t rng_state = 0x243F6A8885A308D3ull;
+uint64_t next_word() {
+  uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+Poly random_poly(int d, int64_t p) {
+  Poly a((size_t)d + 1);
+  for (auto &c : a) c = (int64_t)(next_word() % (uint64_t)p);
+  if (a[(size_t)d] == 0) a[(size_t)d] = 1;
+  return a;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Median over `reps` batches of the time of one call, in microseconds; a
+// batch lasts at least about 20 ms.
+template <class F>
+double time_us(F f, int reps) {
+  long batch = 1;
+  for (;;) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < batch; r++) f();
+    double us =
+        std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    if (us > 20000 || batch > (1L << 20)) break;
+    batch *= 2;
+  }
+  std::vector<double> t;
+  for (int k = 0; k < reps; k++) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < batch; r++) f();
+    t.push_back(
+        std::chrono::duration<double, std::micro>(Clock::now() - t0).count() /
+        (double)batch);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+void print_processor() {
+  FILE *f = fopen("/proc/cpuinfo", "r");
+  char line[256];
+  while (f && fgets(line, sizeof line, f))
+    if (strncmp(line, "model name", 10) == 0) {
+      printf("processor: %s", strchr(line, ':') + 2);
+      break;
+    }
+  if (f) fclose(f);
+}
+
+// The crossover table: the classical routine against the transform called
+// directly (the exported routines would switch), balanced operands.
+void crossover_table() {
+  using namespace zp::fast;
+  printf("\ncrossover: classical against the transform (portable kernel)\n");
+  printf("%8s %5s %12s %12s %12s %12s\n", "degree", "bits", "mul_clas_us",
+         "mul_ntt_us", "sqr_clas_us", "sqr_ntt_us");
+  for (int bits : {63, 50}) {
+    int64_t p = bits == 63 ? P63 : P50;
+    for (int d :
+         {128, 192, 256, 384, 512, 640, 768, 896, 1024, 1280, 1536, 2048}) {
+      Poly a = random_poly(d, p), b = random_poly(d, p);
+      Poly c(2 * (size_t)d + 1);
+      int r = primes_needed(d + 1, (uint64_t)p);
+      std::vector<uint64_t> W(
+          (size_t)transform_mul_itch(2 * (int64_t)d + 1, r, false));
+      auto mc = [&] {
+        benchmark::DoNotOptimize(
+            polmul64s(a.data(), b.data(), c.data(), d, d, p));
+      };
+      auto mt = [&] {
+        transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p, W.data(),
+                      r, kPortableKernel);
+        benchmark::ClobberMemory();
+      };
+      auto sc = [&] {
+        benchmark::DoNotOptimize(polsqr64s(a.data(), c.data(), d, p));
+      };
+      auto st = [&] {
+        transform_mul(a.data(), nullptr, c.data(), d, d, (uint64_t)p, W.data(),
+                      r, kPortableKernel);
+        benchmark::ClobberMemory();
+      };
+      printf("%8d %5d %12.1f %12.1f %12.1f %12.1f\n", d, bits, time_us(mc, 5),
+             time_us(mt, 5), time_us(sc, 5), time_us(st, 5));
+      fflush(stdout);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
+    print_processor();
+    crossover_table();
+    return 0;
+  }
+  print_processor();
+#ifdef ZP_HAVE_FLINT
+  printf("baseline: FLINT %s _nmod_poly_mul\n", FLINT_VERSION);
+#else
+  printf("baseline: none (FLINT not found)\n");
+#endif
+  printf("%8s %5s %12s %12s %12s %10s %10s %8s\n", "degree", "bits", "scr_us",
+         "classic_us", "flint_us", "scr/clas", "scr/flint", "W/coef");
+  const int degrees[] = {100, 1000, 10000, 100000, 1000000};
+  for (int bits : {63, 50}) {
+    int64_t p = bits == 63 ? P63 : P50;
+    for (int d : degrees) {
+      Poly a = random_poly(d, p), b = random_poly(d, p);
+      Poly c(2 * (size_t)d + 1), k(c.size()), f(c.size());
+      std::vector<int64_t> W((size_t)polmul64s_itch(d, d));
+      int reps = d >= 100000 ? 3 : 7;
+      double scr = time_us(
+          [&] {
+            benchmark::DoNotOptimize(
+                polmul64s_scr(a.data(), b.data(), c.data(), d, d, p, W.data()));
+            benchmark::ClobberMemory();
+          },
+          reps);
+      double clas = -1;
+      if (d <= 100000) {
+        clas = time_us(
+            [&] {
+              benchmark::DoNotOptimize(
+                  polmul64s(a.data(), b.data(), k.data(), d, d, p));
+              benchmark::ClobberMemory();
+            },
+            d >= 100000 ? 1 : reps);
+        if (k != c) printf("degree %d: results differ from polmul64s\n", d);
+      }
+      double fl = -1;
+#ifdef ZP_HAVE_FLINT
+      nmod_t mod;
+      nmod_init(&mod, (ulong)p);
+      fl = time_us(
+          [&] {
+            _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
+                           (const ulong *)b.data(), d + 1, mod);
+            benchmark::ClobberMemory();
+          },
+          reps);
+      if (f != c) printf("degree %d: results differ from FLINT\n", d);
+#endif
+      char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
+      if (clas > 0) {
+        snprintf(cl, sizeof cl, "%.1f", clas);
+        snprintf(rc, sizeof rc, "%.4f", scr / clas);
+      }
+      if (fl > 0) {
+        snprintf(ff, sizeof ff, "%.1f", fl);
+        snprintf(rf, sizeof rf, "%.2f", scr / fl);
+      }
+      printf("%8d %5d %12.1f %12s %12s %10s %10s %8.2f\n", d, bits, scr, cl, ff,
+             rc, rf, (double)W.size() / (double)c.size());
+      fflush(stdout);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,121 @@
+// polmul64s_scr and polsqr64s_scr against polmul64s and polsqr64s, word
+// for word, with W of exactly the _itch size (ASan's redzones on both ends)
+// and every aliasing form the classical contract allows.  Self-contained:
+// the input chooses the modulus, the degrees (on both sides of the
+// crossover), the form and a seed that expands into the coefficients, with
+// edge values (0, 1, p - 1) mixed in.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "zpoly64.h"
+
+namespace {
+
+struct Bytes {
+  const uint8_t *d;
+  size_t n;
+  uint64_t take(int k) {  // k bytes, little-endian, zeros past the end
+    uint64_t v = 0;
+    for (int i = 0; i < k; i++, d++, n = n ? n - 1 : 0)
+      v |= (uint64_t)(n ? *d : 0) << (8 * i);
+    return v;
+  }
+};
+
+uint64_t splitmix(uint64_t &s) {
+  uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+const int64_t kModuli[] = {2,
+                           3,
+                           7,
+                           65537,
+                           INT64_C(4294967291),
+                           INT64_C(1125899906842597),  // 2^50 - 27
+                           INT64_C(4611686018427387847),
+                           INT64_C(9223372036854775783)};  // 2^63 - 25
+
+std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
+  std::vector<int64_t> a(d < 0 ? 0 : (size_t)d + 1);
+  for (auto &x : a) {
+    uint64_t r = splitmix(s);
+    switch (style == 0 ? r & 3 : style) {
+      case 1:
+        x = p - 1;  // the largest products and Chinese remainders
+        break;
+      case 2:
+        x = (int64_t)(r >> 62) % p;  // mostly zeros and ones
+        break;
+      default:
+        x = (int64_t)((r >> 2) % (uint64_t)p);
+    }
+  }
+  return a;
+}
+
+// Degrees from -1 to about 1.5 times the crossover, or a short one.
+int degree(Bytes &in) {
+  uint64_t v = in.take(2);
+  return (v & 1) ? (int)(v >> 1) % 1400 - 1 : (int)(v >> 1) % 40 - 1;
+}
+
+void fail(const char *what) {
+  fprintf(stderr, "fuzz_fastmul: %s\n", what);
+  abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Bytes in{data, size};
+  const int64_t p = kModuli[in.take(1) % 8];
+  const unsigned form = (unsigned)in.take(1);
+  const unsigned style = (form >> 4) % 3;
+  uint64_t draws = in.take(8);
+  const bool square = form & 8;
+  const int dA = degree(in);
+  const unsigned alias = form % 4;  // 0 apart, 1 C is A, 2 C is B, 3 all one
+  const int dB = square || alias == 3 ? dA : degree(in);
+  std::vector<int64_t> a = operand(dA, p, draws, style);
+  std::vector<int64_t> b = alias == 3 ? a : operand(dB, p, draws, style);
+  if (dA < 0 || dB < 0) {
+    int64_t w[1] = {0};
+    int64_t c[1] = {-7};
+    int got = square ? polsqr64s_scr(a.data(), c, dA, p, w)
+                     : polmul64s_scr(a.data(), b.data(), c, dA, dB, p, w);
+    if (got != -1 || c[0] != -7) fail("zero operand");
+    return 0;
+  }
+  const size_t n = (size_t)dA + (size_t)dB + 1;
+  std::vector<int64_t> want(n),
+      W((size_t)(square ? polsqr64s_itch(dA) : polmul64s_itch(dA, dB)));
+  int want_deg = square ? polsqr64s(a.data(), want.data(), dA, p)
+                        : polmul64s(a.data(), b.data(), want.data(), dA, dB, p);
+  // The result array is an operand's array grown to n words where aliased.
+  std::vector<int64_t> A = a, B = b, C(n, -7);
+  A.resize(n > A.size() ? n : A.size());
+  B.resize(n > B.size() ? n : B.size());
+  int64_t *pc = C.data();
+  int got;
+  if (square) {
+    if (alias & 1) pc = A.data();
+    got = polsqr64s_scr(A.data(), pc, dA, p, W.data());
+  } else {
+    const int64_t *pb = B.data();
+    if (alias == 1) pc = A.data();
+    if (alias == 2) pc = B.data();
+    if (alias == 3) pc = A.data(), pb = A.data();
+    got = polmul64s_scr(A.data(), pb, pc, dA, dB, p, W.data());
+  }
+  if (got != want_deg) fail("degree differs");
+  if (memcmp(pc, want.data(), n * sizeof(int64_t)) != 0) fail("words differ");
+  return 0;
+}
