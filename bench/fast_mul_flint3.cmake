@@ -11,6 +11,8 @@ if(ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
                  ${CMAKE_CURRENT_SOURCE_DIR}/bench_fast_mul.cpp)
   target_include_directories(bench_fast_mul_flint3 BEFORE PRIVATE
                              ${ZPOLY64_FLINT_ROOT}/include)
+  target_include_directories(bench_fast_mul_flint3 PRIVATE
+                             ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(bench_fast_mul_flint3 PRIVATE zpoly64
                         benchmark::benchmark ${ZP_FLINT3_LIBRARY} zp_gmp)
   target_compile_definitions(bench_fast_mul_flint3 PRIVATE ZP_HAVE_FLINT=1)

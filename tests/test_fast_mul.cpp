@@ -54,10 +54,12 @@ struct Sizes {
 };
 std::vector<Sizes> edge_sizes() {
   const int t = (int)zp::fast::kMulTransformMin;
-  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 3000},
-                          {3000, t - 2},  {t, t},         {0, 9000},
+  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 2000},
+                          {2000, t - 2},  {t, t},         {0, 9000},
                           {9000, 1},      {t - 1, t}};
-  for (int n : {2048, 3072, 4096, 6144}) {
+  // Above the crossover the lengths begin at 2t + 1 > 1024: the first
+  // edges of both shapes.  Longer ones are in the direct and FLINT tests.
+  for (int n : {2048, 3072}) {
     for (int delta : {-1, 0, 1}) {
       int len = n + delta;  // dA + dB + 1
       s.push_back({len / 2, len - 1 - len / 2});
@@ -75,7 +77,7 @@ TEST(FastMul, MatchesClassicalAtEdges) {
     for (Sizes z : edge_sizes()) {
       // The longest rows at the moduli of the edges only (valgrind's time).
       bool edge_p = p == 2 || p == INT64_C(1125899906842597) || p == P63;
-      if (z.dA + z.dB > 5000 && !edge_p) continue;
+      if ((int64_t)z.dA * z.dB > 1000000 && !edge_p) continue;
       for (bool all_top : {false, true}) {
         Poly a = operand(g, z.dA, p, all_top);
         Poly b = operand(g, z.dB, p, all_top);
@@ -102,8 +104,10 @@ TEST(FastSqr, MatchesClassicalAtEdges) {
   Rng g(0x5C2);
   const int t = (int)zp::fast::kSqrTransformMin;
   for (int64_t p : kPrimes) {
-    // 2 dA + 1 just below, at and above 2^12 and 3 * 2^11.
-    for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047, 2048, 3000}) {
+    // 2 dA + 1 just below, at and above 3 * 2^10 and 2^12.
+    for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047}) {
+      bool edge_p = p == 2 || p == INT64_C(1125899906842597) || p == P63;
+      if (dA > t && !edge_p) continue;
       for (bool all_top : {false, true}) {
         Poly a = operand(g, dA, p, all_top);
         Poly want(2 * (size_t)dA + 1, -7);

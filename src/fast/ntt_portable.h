@@ -39,6 +39,26 @@ static inline void fwd_radix4(u64 *a, i64 h, i64 k, const u64 *T, MontPrime m) {
   }
 }
 
+// fwd_radix4 for block 0, whose roots are 1, 1 and w_4: one product
+// instead of four.  The terms that were products are brought below 2q by
+// subtraction instead, so every bound of fwd_radix4 holds.
+static inline void fwd_radix4_first(u64 *a, i64 h, const u64 *T, MontPrime m) {
+  const u64 q2 = 2 * m.q;
+  const u64 s3 = T[1];
+  u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
+  for (i64 i = 0; i < h; i++) {
+    u64 x0 = csub(a0[i], q2), x1 = csub(a1[i], q2);
+    u64 t2 = csub(a2[i], q2), t3 = csub(a3[i], q2);
+    u64 b0 = csub(x0 + t2, q2), b2 = csub(x0 - t2 + q2, q2);
+    u64 b1 = x1 + t3, b3 = x1 - t3 + q2;
+    u64 u = csub(b1, q2), v = mont_mul(b3, s3, m);
+    a0[i] = b0 + u;
+    a1[i] = b0 - u + q2;
+    a2[i] = b2 + v;
+    a3[i] = b2 - v + q2;
+  }
+}
+
 // Inverse of fwd_radix4 times 4, with the inverted roots.
 static inline void inv_radix4(u64 *a, i64 h, i64 k, const u64 *Ti,
                               MontPrime m) {
@@ -57,6 +77,24 @@ static inline void inv_radix4(u64 *a, i64 h, i64 k, const u64 *Ti,
     a2[i] = mont_mul(b0 - b2 + q4, s1, m);
     a1[i] = b1 + b3;
     a3[i] = mont_mul(b1 - b3 + q2, s1, m);
+  }
+}
+
+// inv_radix4 for block 0 (inverted roots 1, 1 and w_4^-1).  Sums of a term
+// < 4q and one < 2q are < 6q, and one subtraction of 4q leaves them < 4q.
+static inline void inv_radix4_first(u64 *a, i64 h, const u64 *Ti, MontPrime m) {
+  const u64 q2 = 2 * m.q, q4 = 4 * m.q;
+  const u64 s3 = Ti[1];
+  u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
+  for (i64 i = 0; i < h; i++) {
+    u64 c0 = a0[i], c1 = a1[i], c2 = a2[i], c3 = a3[i];
+    u64 b0 = csub(c0 + c1, q4), b2 = csub(c2 + c3, q4);
+    u64 b1 = csub(c0 - c1 + q4, q4);
+    u64 b3 = mont_mul(c2 - c3 + q4, s3, m);
+    a0[i] = csub(b0 + b2, q4);
+    a2[i] = csub(b0 - b2 + q4, q4);
+    a1[i] = csub(b1 + b3, q4);
+    a3[i] = csub(b1 - b3 + q2, q4);
   }
 }
 
@@ -89,7 +127,10 @@ static inline void fwd_block(u64 *a, i64 S, i64 k, const u64 *T, MontPrime m) {
   i64 len = S, kb = k;
   for (; len >= 4; len >>= 2, kb <<= 2)
     for (i64 j = 0; j < S / len; j++)
-      fwd_radix4(a + j * len, len / 4, kb + j, T, m);
+      if (kb + j == 0)
+        fwd_radix4_first(a, len / 4, T, m);
+      else
+        fwd_radix4(a + j * len, len / 4, kb + j, T, m);
   if (len == 2) fwd_radix2_pairs(a, S / 2, kb, T, m);
 }
 
@@ -101,14 +142,20 @@ static inline void inv_block(u64 *a, i64 S, i64 k, const u64 *Ti, MontPrime m) {
   for (len *= 4; len <= S; len <<= 2) {
     i64 kb = k * (S / len);
     for (i64 j = 0; j < S / len; j++)
-      inv_radix4(a + j * len, len / 4, kb + j, Ti, m);
+      if (kb + j == 0)
+        inv_radix4_first(a, len / 4, Ti, m);
+      else
+        inv_radix4(a + j * len, len / 4, kb + j, Ti, m);
   }
 }
 
 static inline void fwd_depth_first(u64 *a, i64 S, i64 k, const u64 *T,
                                    MontPrime m) {
   if (S <= kIterBlock) return fwd_block(a, S, k, T, m);
-  fwd_radix4(a, S / 4, k, T, m);
+  if (k == 0)
+    fwd_radix4_first(a, S / 4, T, m);
+  else
+    fwd_radix4(a, S / 4, k, T, m);
   for (i64 c = 0; c < 4; c++)
     fwd_depth_first(a + c * (S / 4), S / 4, 4 * k + c, T, m);
 }
@@ -118,7 +165,10 @@ static inline void inv_depth_first(u64 *a, i64 S, i64 k, const u64 *Ti,
   if (S <= kIterBlock) return inv_block(a, S, k, Ti, m);
   for (i64 c = 0; c < 4; c++)
     inv_depth_first(a + c * (S / 4), S / 4, 4 * k + c, Ti, m);
-  inv_radix4(a, S / 4, k, Ti, m);
+  if (k == 0)
+    inv_radix4_first(a, S / 4, Ti, m);
+  else
+    inv_radix4(a, S / 4, k, Ti, m);
 }
 
 static inline void portable_forward(u64 *a, i64 M, const u64 *T, MontPrime m) {
