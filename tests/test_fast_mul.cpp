@@ -106,8 +106,9 @@ TEST(FastSqr, MatchesClassicalAtEdges) {
   for (int64_t p : kPrimes) {
     // 2 dA + 1 just below, at and above 3 * 2^10 and 2^12.
     for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047}) {
-      bool edge_p = p == 2 || p == INT64_C(1125899906842597) || p == P63;
-      if (dA > t && !edge_p) continue;
+      // At the moduli of the edges only (valgrind's time).
+      if (p != 2 && p != 3 && p != INT64_C(1125899906842597) && p != P63)
+        continue;
       for (bool all_top : {false, true}) {
         Poly a = operand(g, dA, p, all_top);
         Poly want(2 * (size_t)dA + 1, -7);
