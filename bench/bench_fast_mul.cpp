@@ -15,6 +15,7 @@
 #include <chrono>
 #include <vector>
 
+#include "fast/karatsuba.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_product.h"
 #include "zpoly64.h"
@@ -92,12 +93,13 @@ void print_processor() {
 void crossover_table() {
   using namespace zp::fast;
   printf("\ncrossover: classical against the transform (portable kernel)\n");
-  printf("%8s %5s %12s %12s %12s %12s\n", "degree", "bits", "mul_clas_us",
-         "mul_ntt_us", "sqr_clas_us", "sqr_ntt_us");
+  printf("%8s %5s %11s %11s %11s %11s %11s %11s\n", "degree", "bits",
+         "mul_clas_us", "mul_kara_us", "mul_ntt_us", "sqr_clas_us",
+         "sqr_kara_us", "sqr_ntt_us");
   for (int bits : {63, 50}) {
     int64_t p = bits == 63 ? P63 : P50;
-    for (int d :
-         {128, 192, 256, 384, 512, 640, 768, 896, 1024, 1280, 1536, 2048}) {
+    for (int d : {256, 384, 512, 640, 768, 1024, 1280, 1536, 1792, 2048, 2560,
+                  3072, 4096}) {
       Poly a = random_poly(d, p), b = random_poly(d, p);
       Poly c(2 * (size_t)d + 1);
       int r = primes_needed(d + 1, (uint64_t)p);
@@ -112,6 +114,15 @@ void crossover_table() {
                       r, kPortableKernel);
         benchmark::ClobberMemory();
       };
+      std::vector<int64_t> K((size_t)karatsuba_mul_itch(d + 1, d + 1));
+      auto mk = [&] {
+        karatsuba_mul(a.data(), b.data(), c.data(), d + 1, d + 1, p, K.data());
+        benchmark::ClobberMemory();
+      };
+      auto sk = [&] {
+        karatsuba_mul(a.data(), nullptr, c.data(), d + 1, d + 1, p, K.data());
+        benchmark::ClobberMemory();
+      };
       auto sc = [&] {
         benchmark::DoNotOptimize(polsqr64s(a.data(), c.data(), d, p));
       };
@@ -120,8 +131,9 @@ void crossover_table() {
                       r, kPortableKernel);
         benchmark::ClobberMemory();
       };
-      printf("%8d %5d %12.1f %12.1f %12.1f %12.1f\n", d, bits, time_us(mc, 5),
-             time_us(mt, 5), time_us(sc, 5), time_us(st, 5));
+      printf("%8d %5d %11.1f %11.1f %11.1f %11.1f %11.1f %11.1f\n", d, bits,
+             time_us(mc, 5), time_us(mk, 5), time_us(mt, 5), time_us(sc, 5),
+             time_us(sk, 5), time_us(st, 5));
       fflush(stdout);
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fast/crossover.h"
+#include "fast/karatsuba.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_product.h"
 #include "guarded.h"
@@ -46,27 +47,20 @@ Poly classical_mul(const Poly &a, const Poly &b, int64_t p, int *deg) {
   return c;
 }
 
-// Degree pairs on both sides of the crossover, and product lengths at the
-// edges of the transform lengths 2^e and 3 * 2^e above it, balanced and
-// with the shorter operand just at the crossover.
+// Degree pairs on both sides of each crossover (classical, Karatsuba,
+// transform, all decided by the shorter operand), operands cut into blocks
+// with a short last one, and product lengths at the first edges of the
+// transform lengths 2^e and 3 * 2^e above the crossover.
 struct Sizes {
   int dA, dB;
 };
 std::vector<Sizes> edge_sizes() {
-  const int t = (int)zp::fast::kMulTransformMin;
-  std::vector<Sizes> s = {{t - 2, t - 2}, {t - 1, t - 1}, {t - 1, 2000},
-                          {2000, t - 2},  {t, t},         {0, 9000},
-                          {9000, 1},      {t - 1, t}};
-  // Above the crossover the lengths begin at 2t + 1 > 1024: the first
-  // edges of both shapes.  Longer ones are in the direct and FLINT tests.
-  for (int n : {2048, 3072}) {
-    for (int delta : {-1, 0, 1}) {
-      int len = n + delta;  // dA + dB + 1
-      s.push_back({len / 2, len - 1 - len / 2});
-      if (len - 1 - t >= t) s.push_back({t, len - 1 - t});
-    }
-  }
-  return s;
+  const int k = (int)zp::fast::kMulKaratsubaMin - 1;  // degrees
+  const int t = (int)zp::fast::kMulTransformMin - 1;
+  return {{k - 1, k - 1}, {k - 1, 3000},  {k, k},         {k, k + 1},
+          {k, 3000},      {5001, k},      {k + 1, 2 * k}, {0, 9000},
+          {9000, 1},      {t - 1, t - 1}, {t - 1, 5000},  {t, t},
+          {t, t + 95},    {2047, 2048},   {2048, 2048},   {3071, 3072}};
 }
 
 }  // namespace
@@ -75,10 +69,11 @@ TEST(FastMul, MatchesClassicalAtEdges) {
   Rng g(0xFA57);
   for (int64_t p : kPrimes) {
     for (Sizes z : edge_sizes()) {
-      // The longest rows at the moduli of the edges only (valgrind's time).
-      bool edge_p = p == 2 || p == INT64_C(1125899906842597) || p == P63;
-      if ((int64_t)z.dA * z.dB > 1000000 && !edge_p) continue;
       for (bool all_top : {false, true}) {
+        // The longest rows at the largest modulus and at 2 only (valgrind's
+        // time).
+        if ((int64_t)z.dA * z.dB > 1000000 && p != P63 && (p != 2 || all_top))
+          continue;
         Poly a = operand(g, z.dA, p, all_top);
         Poly b = operand(g, z.dB, p, all_top);
         int want_deg;
@@ -137,7 +132,7 @@ TEST(FastMul, Aliasing) {
               {"A, B and C one array", kAllSame},
               {"square in place", kSqrInPlace}};
   for (auto row : rows) {
-    for (int dA : {1000, 2100}) {
+    for (int dA : {1000, 2100, 4100}) {
       int dB = row.form == kCisA || row.form == kCisB ? dA / 2 + 70 : dA;
       int64_t p = P63;
       Poly a = operand(g, dA, p, false), b = operand(g, dB, p, false);
@@ -202,6 +197,15 @@ TEST(FastMul, ItchIsMonotoneAndSmall) {
     EXPECT_GE(polsqr64s_itch(d + 1), polsqr64s_itch(d)) << d;
     last = s;
   }
+  // Across the tiers with unequal operands: one more coefficient on either
+  // side never asks for less.
+  for (int dA = 0; dA < 6000; dA += 37) {
+    for (int dB : {0, 398, 399, 400, 1998, 1999, 2000, 3000}) {
+      int64_t s = polmul64s_itch(dA, dB);
+      EXPECT_GE(polmul64s_itch(dA + 1, dB), s) << dA << " " << dB;
+      EXPECT_GE(polmul64s_itch(dA, dB + 1), s) << dA << " " << dB;
+    }
+  }
   // Words per product coefficient at degree 10^5.
   int64_t n = 2 * 100000 + 1;
   EXPECT_LE(polmul64s_itch(100000, 100000), 12 * n);
@@ -242,6 +246,38 @@ TEST(FastTransform, EveryShortLengthWithThreeAndFourPrimes) {
           }
         }
       }
+    }
+  }
+}
+
+// The Karatsuba tier called directly around its recursion's base length,
+// balanced and cut into blocks, products and squares, with W of exactly
+// its size between guard pages.
+TEST(FastKaratsuba, AroundTheBaseLength) {
+  Rng g(0x4A7);
+  using namespace zp::fast;
+  const int b = (int)kKaratsubaBase;
+  for (int64_t p : {INT64_C(2), INT64_C(3), P50, P63}) {
+    for (int la : {b - 1, b, b + 1, 2 * b - 1, 2 * b, 2 * b + 1, 4 * b + 3}) {
+      for (int lb : {1, 2, b - 1, b, b + 1, 2 * b + 2, 5 * b + 7}) {
+        for (bool all_top : {false, true}) {
+          Poly a = operand(g, la - 1, p, all_top);
+          Poly c = operand(g, lb - 1, p, all_top);
+          int want_deg;
+          Poly want = classical_mul(a, c, p, &want_deg);
+          Guarded W((size_t)karatsuba_mul_itch(la, lb), all_top);
+          Poly got(want.size(), -7);
+          karatsuba_mul(a.data(), c.data(), got.data(), la, lb, p, W.data());
+          ASSERT_EQ(got, want) << "p=" << p << " la=" << la << " lb=" << lb;
+        }
+      }
+      Poly a = operand(g, la - 1, p, false);
+      int want_deg;
+      Poly want = classical_mul(a, a, p, &want_deg);
+      Guarded W((size_t)karatsuba_mul_itch(la, la), true);
+      Poly got(want.size(), -7);
+      karatsuba_mul(a.data(), nullptr, got.data(), la, la, p, W.data());
+      ASSERT_EQ(got, want) << "square p=" << p << " la=" << la;
     }
   }
 }

@@ -1,6 +1,8 @@
 // polmul64s_scr and polsqr64s_scr: the classical routines below the
-// crossover, the transform above it; the same coefficients either way.
+// crossovers, Karatsuba between (products only), the transform above; the
+// same coefficients either way.
 #include "fast/crossover.h"
+#include "fast/karatsuba.h"
 #include "fast/kernel_choice.h"
 #include "fast/transform_product.h"
 #include "zpoly64.h"
@@ -16,17 +18,30 @@ int trim(const int64_t *C, i64 top) {
   return (int)top;
 }
 
-bool mul_by_transform(i64 dA, i64 dB) {
-  return (dA < dB ? dA : dB) + 1 >= kMulTransformMin;
+enum class MulTier { kClassical, kKaratsuba, kTransform };
+
+MulTier mul_tier(i64 dA, i64 dB) {
+  i64 shorter = (dA < dB ? dA : dB) + 1;
+  if (shorter >= kMulTransformMin) return MulTier::kTransform;
+  if (shorter >= kMulKaratsubaMin) return MulTier::kKaratsuba;
+  return MulTier::kClassical;
 }
 
 }  // namespace
 
+// Each tier's size is monotone in dA and dB, and the transform's tier asks
+// for the larger of its own and Karatsuba's, so the value never decreases
+// when a size grows.
 int64_t polmul64s_itch(int dA, int dB) {
-  if (dA < 0 || dB < 0 || !mul_by_transform(dA, dB)) return 1;
+  if (dA < 0 || dB < 0) return 1;
+  MulTier tier = mul_tier(dA, dB);
+  if (tier == MulTier::kClassical) return 1;
+  i64 kara = karatsuba_mul_itch((i64)dA + 1, (i64)dB + 1);
+  if (tier == MulTier::kKaratsuba) return kara;
   i64 n = (i64)dA + dB + 1;
-  return transform_mul_itch(n, primes_needed_any_p((dA < dB ? dA : dB) + 1),
-                            false);
+  i64 ntt = transform_mul_itch(n, primes_needed_any_p((dA < dB ? dA : dB) + 1),
+                               false);
+  return ntt > kara ? ntt : kara;
 }
 
 int64_t polsqr64s_itch(int dA) {
@@ -40,10 +55,15 @@ int64_t polsqr64s_itch(int dA) {
 int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
-  if (p < 2 || !mul_by_transform(dA, dB)) return polmul64s(A, B, C, dA, dB, p);
-  transform_mul(A, B, C, dA, dB, (u64)p, (u64 *)W,
-                primes_needed((dA < dB ? dA : dB) + 1, (u64)p),
-                transform_kernel());
+  MulTier tier = mul_tier(dA, dB);
+  if (p < 2 || tier == MulTier::kClassical)
+    return polmul64s(A, B, C, dA, dB, p);
+  if (tier == MulTier::kKaratsuba)
+    karatsuba_mul(A, B, C, (i64)dA + 1, (i64)dB + 1, p, W);
+  else
+    transform_mul(A, B, C, dA, dB, (u64)p, (u64 *)W,
+                  primes_needed((dA < dB ? dA : dB) + 1, (u64)p),
+                  transform_kernel());
   return trim(C, (i64)dA + dB);
 }
 
