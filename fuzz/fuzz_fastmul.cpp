@@ -1,7 +1,7 @@
 // polmul64s_scr and polsqr64s_scr against polmul64s and polsqr64s, word
 // for word, with W of exactly the _itch size (ASan's redzones on both ends)
 // and every aliasing form the classical contract allows.  Self-contained:
-// the input chooses the modulus, the degrees (on both sides of the
+// the input chooses the modulus, the degrees (on both sides of each
 // crossover), the form and a seed that expands into the coefficients, with
 // edge values (0, 1, p - 1) mixed in.
 #include <stddef.h>
@@ -61,10 +61,25 @@ std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
   return a;
 }
 
-// Degrees from -1 to about 1.5 times the crossover, or a short one.
-int degree(Bytes &in) {
-  uint64_t v = in.take(2);
-  return (v & 1) ? (int)(v >> 1) % 1400 - 1 : (int)(v >> 1) % 40 - 1;
+// Two degrees from the input: short ones, any two below 1400, or the
+// shorter near the Karatsuba or the transform crossover (400, 2000
+// coefficients) with the longer up to 3000 beyond it.
+struct Degrees {
+  int shorter, longer;
+};
+Degrees degrees(Bytes &in) {
+  unsigned mode = (unsigned)in.take(1);
+  int a = (int)in.take(2), b = (int)in.take(2);
+  switch (mode % 4) {
+    case 0:
+      return {a % 41 - 1, b % 41 - 1};
+    case 1:
+      return {a % 1401 - 1, b % 1401 - 1};
+    case 2:
+      return {390 + a % 20, 390 + a % 20 + b % 3000};
+    default:
+      return {1990 + a % 20, 1990 + a % 20 + b % 3000};
+  }
 }
 
 void fail(const char *what) {
@@ -81,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const unsigned style = (form >> 4) % 3;
   uint64_t draws = in.take(8);
   const bool square = form & 8;
-  const int dA = degree(in);
+  const Degrees ds = degrees(in);
+  const int dA = form & 4 ? ds.longer : ds.shorter;
   const unsigned alias = form % 4;  // 0 apart, 1 C is A, 2 C is B, 3 all one
-  const int dB = square || alias == 3 ? dA : degree(in);
+  const int dB = square || alias == 3 ? dA : form & 4 ? ds.shorter : ds.longer;
   std::vector<int64_t> a = operand(dA, p, draws, style);
   std::vector<int64_t> b = alias == 3 ? a : operand(dB, p, draws, style);
   if (dA < 0 || dB < 0) {
