@@ -10,6 +10,7 @@
 
 #include "fast/montgomery.h"
 #include "fast/ntt_primes.h"
+#include "internal/assert.h"
 #include "internal/word.h"
 
 namespace zp {
@@ -54,6 +55,7 @@ static inline ModP modp_init(u64 p) {
 }
 
 static inline u64 modp_reduce(u128 V, const ModP &P) {
+  ZP_ASSERT((u64)(V >> 64) < P.p);  // V < p 2^64
   u128 W = V << P.s;
   return rem_2by1_preinv((u64)(W >> 64), (u64)W, P.dn, P.inv) >> P.s;
 }
@@ -74,6 +76,7 @@ static inline void crt_join(const u64 *const y[], i64 n, u64 p, i64 *C) {
       u64 H = v[j - 1];
       for (int i2 = j - 2; i2 >= 0; i2--)
         H = mont_mul(H, kCrt.qmod[i2][j], m) + v[i2];
+      ZP_ASSERT(H < 4 * m.q && y[j][i] < m.q);
       v[j] = csub(mont_mul(y[j][i] + 4 * m.q - H, kCrt.inv_prefix[j], m), m.q);
     }
     // t < p, qp < p and a digit < 2^50 give t qp + v < p^2 + 2^50 < p 2^64.

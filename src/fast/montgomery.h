@@ -9,6 +9,7 @@
 #ifndef ZPOLY64_FAST_MONTGOMERY_H
 #define ZPOLY64_FAST_MONTGOMERY_H
 
+#include "internal/assert.h"
 #include "internal/word.h"
 
 namespace zp {
@@ -22,6 +23,7 @@ struct MontPrime {
 static inline u64 mont_mul(u64 x, u64 w, MontPrime m) {
   u64 th, tl;
   mul_wide(x, w, &th, &tl);
+  ZP_ASSERT(th < m.q);  // x w < 2^64 q
   u64 k = tl * m.qinv;  // t - k q is divisible by 2^64
   u64 kh, kl;
   mul_wide(k, m.q, &kh, &kl);

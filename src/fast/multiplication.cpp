@@ -5,18 +5,13 @@
 #include "fast/karatsuba.h"
 #include "fast/kernel_choice.h"
 #include "fast/transform_product.h"
+#include "internal/polykernels.h"
 #include "zpoly64.h"
 
 using namespace zp;
 using namespace zp::fast;
 
 namespace {
-
-// Degree of C[0..top]: the largest k with C[k] != 0, or -1.
-int trim(const int64_t *C, i64 top) {
-  while (top >= 0 && C[top] == 0) top--;
-  return (int)top;
-}
 
 enum class MulTier { kClassical, kKaratsuba, kTransform };
 
@@ -64,7 +59,7 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
     transform_mul(A, B, C, dA, dB, (u64)p, (u64 *)W,
                   primes_needed((dA < dB ? dA : dB) + 1, (u64)p),
                   transform_kernel());
-  return trim(C, (i64)dA + dB);
+  return trimmed_degree(C, (i64)dA + dB);
 }
 
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
@@ -72,5 +67,5 @@ int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   if (p < 2 || (i64)dA + 1 < kSqrTransformMin) return polsqr64s(A, B, dA, p);
   transform_mul(A, nullptr, B, dA, dA, (u64)p, (u64 *)W,
                 primes_needed((i64)dA + 1, (u64)p), transform_kernel());
-  return trim(B, 2 * (i64)dA);
+  return trimmed_degree(B, 2 * (i64)dA);
 }

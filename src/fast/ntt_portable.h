@@ -15,6 +15,7 @@
 
 #include "fast/montgomery.h"
 #include "fast/transform_kernel.h"
+#include "internal/assert.h"
 
 namespace zp {
 namespace fast {
@@ -25,6 +26,8 @@ static inline void fwd_radix4(u64 *a, i64 h, i64 k, const u64 *T, MontPrime m) {
   const u64 s1 = T[k], s2 = T[2 * k], s3 = T[2 * k + 1];
   u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
   for (i64 i = 0; i < h; i++) {
+    ZP_ASSERT(a0[i] < 2 * q2 && a1[i] < 2 * q2 && a2[i] < 2 * q2 &&
+              a3[i] < 2 * q2);
     // Inputs < 4q; every unmultiplied term is first brought below 2q and
     // every product is < 2q, so each sum or difference (+2q) stays < 4q.
     u64 x0 = csub(a0[i], q2), x1 = csub(a1[i], q2);
@@ -70,6 +73,7 @@ static inline void inv_radix4(u64 *a, i64 h, i64 k, const u64 *Ti,
     // again; differences get +4q (or +2q from terms < 2q) and are
     // multiplied, which leaves them < 2q.
     u64 c0 = a0[i], c1 = a1[i], c2 = a2[i], c3 = a3[i];
+    ZP_ASSERT(c0 < q4 && c1 < q4 && c2 < q4 && c3 < q4);
     u64 b0 = csub(c0 + c1, q4), b2 = csub(c2 + c3, q4);
     u64 b1 = mont_mul(c0 - c1 + q4, s2, m);
     u64 b3 = mont_mul(c2 - c3 + q4, s3, m);
@@ -88,6 +92,7 @@ static inline void inv_radix4_first(u64 *a, i64 h, const u64 *Ti, MontPrime m) {
   u64 *a0 = a, *a1 = a + h, *a2 = a + 2 * h, *a3 = a + 3 * h;
   for (i64 i = 0; i < h; i++) {
     u64 c0 = a0[i], c1 = a1[i], c2 = a2[i], c3 = a3[i];
+    ZP_ASSERT(c0 < q4 && c1 < q4 && c2 < q4 && c3 < q4);
     u64 b0 = csub(c0 + c1, q4), b2 = csub(c2 + c3, q4);
     u64 b1 = csub(c0 - c1 + q4, q4);
     u64 b3 = mont_mul(c2 - c3 + q4, s3, m);
@@ -103,6 +108,7 @@ static inline void fwd_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *T,
                                     MontPrime m) {
   const u64 q2 = 2 * m.q;
   for (i64 j = 0; j < pairs; j++) {
+    ZP_ASSERT(a[2 * j] < 2 * q2 && a[2 * j + 1] < 2 * q2);
     u64 x0 = csub(a[2 * j], q2);  // < 2q
     u64 t = mont_mul(a[2 * j + 1], T[k0 + j], m);
     a[2 * j] = x0 + t;  // < 4q
@@ -115,7 +121,8 @@ static inline void inv_radix2_pairs(u64 *a, i64 pairs, i64 k0, const u64 *Ti,
   const u64 q4 = 4 * m.q;
   for (i64 j = 0; j < pairs; j++) {
     u64 c0 = a[2 * j], c1 = a[2 * j + 1];  // < 4q
-    a[2 * j] = csub(c0 + c1, q4);          // < 8q before, < 4q after
+    ZP_ASSERT(c0 < q4 && c1 < q4);
+    a[2 * j] = csub(c0 + c1, q4);  // < 8q before, < 4q after
     a[2 * j + 1] = mont_mul(c0 - c1 + q4, Ti[k0 + j], m);
   }
 }
