@@ -1,9 +1,11 @@
 // polmul64s_scr and polsqr64s_scr against their classical twins, word for
-// word: both sides of the crossover, transform-length edges, the smallest
-// and largest moduli, all-(p - 1) operands, every aliasing form, the four-
-// prime join, and W of exactly the _itch size between guard pages.
+// word: both sides of each crossover (classical, Karatsuba, transform),
+// transform-length edges, the smallest and largest moduli, all-(p - 1)
+// operands, every aliasing form, the four-prime join, and W of exactly the
+// _itch size next to a guard page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fast/crossover.h"
@@ -60,7 +62,8 @@ std::vector<Sizes> edge_sizes() {
   return {{k - 1, k - 1}, {k - 1, 3000},  {k, k},         {k, k + 1},
           {k, 3000},      {5001, k},      {k + 1, 2 * k}, {0, 9000},
           {9000, 1},      {t - 1, t - 1}, {t - 1, 5000},  {t, t},
-          {t, t + 95},    {2047, 2048},   {2048, 2048},   {3071, 3072}};
+          {t, 4094 - t},  {2047, 2048},   {2048, 2048},   {3071, 3072},
+          {3072, 3072}};
 }
 
 }  // namespace
@@ -80,16 +83,14 @@ TEST(FastMul, MatchesClassicalAtEdges) {
         Poly want = classical_mul(a, b, p, &want_deg);
         int64_t itch = polmul64s_itch(z.dA, z.dB);
         ASSERT_GE(itch, 1);
-        {
-          Guarded W((size_t)itch, all_top, -3);  // the guard on either end
-          Poly c(want.size(), -7);
-          int d = polmul64s_scr(a.data(), b.data(), c.data(), z.dA, z.dB, p,
-                                W.data());
-          ASSERT_EQ(d, want_deg) << "p=" << p << " dA=" << z.dA
-                                 << " dB=" << z.dB << " seed=" << g.seed();
-          ASSERT_EQ(c, want) << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
-                             << " all p-1=" << all_top << " seed=" << g.seed();
-        }
+        Guarded W((size_t)itch, all_top, -3);  // the guard on either end
+        Poly c(want.size(), -7);
+        int d = polmul64s_scr(a.data(), b.data(), c.data(), z.dA, z.dB, p,
+                              W.data());
+        ASSERT_EQ(d, want_deg) << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
+                               << " seed=" << g.seed();
+        ASSERT_EQ(c, want) << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
+                           << " all p-1=" << all_top << " seed=" << g.seed();
       }
     }
   }
@@ -99,7 +100,8 @@ TEST(FastSqr, MatchesClassicalAtEdges) {
   Rng g(0x5C2);
   const int t = (int)zp::fast::kSqrTransformMin;
   for (int64_t p : kPrimes) {
-    // 2 dA + 1 just below, at and above 3 * 2^10 and 2^12.
+    // 2 dA + 1 at the crossover, then 3071 and 3073 (either side of
+    // 3 * 2^10) and 4095 (just below 2^12).
     for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047}) {
       // At the moduli of the edges only (valgrind's time).
       if (p != 2 && p != 3 && p != INT64_C(1125899906842597) && p != P63)
@@ -170,22 +172,26 @@ TEST(FastMul, Aliasing) {
   }
 }
 
-TEST(FastMul, ZeroOperandAndSmallModuli) {
+TEST(FastMul, ZeroOperandAndVanishingProduct) {
   Poly a = {1, 2}, c(4, -9);
   int64_t w = -9;
   EXPECT_EQ(polmul64s_scr(a.data(), a.data(), c.data(), -1, 1, 7, &w), -1);
   EXPECT_EQ(polmul64s_scr(a.data(), a.data(), c.data(), 1, -1, 7, &w), -1);
   EXPECT_EQ(polsqr64s_scr(a.data(), c.data(), -1, 7, &w), -1);
   EXPECT_EQ(c, Poly(4, -9));
-  // Products that vanish modulo p = 4 (broken input, defined result): the
-  // trimmed degree drops to -1 and every word is written.
-  const int d = (int)zp::fast::kMulTransformMin + 10;
-  Poly z(d + 1, 0);
-  z[d] = 2;
-  Poly r(2 * d + 1, -1);
-  Guarded W((size_t)polmul64s_itch(d, d));
-  EXPECT_EQ(polmul64s_scr(z.data(), z.data(), r.data(), d, d, 4, W.data()), -1);
-  EXPECT_EQ(r, Poly(2 * d + 1, 0));
+  // Products that vanish modulo p = 4 (broken input, defined result) in the
+  // Karatsuba and the transform tiers: the trimmed degree drops to -1 and
+  // every word is written.
+  for (int64_t len : {zp::fast::kMulKaratsubaMin, zp::fast::kMulTransformMin}) {
+    const int d = (int)len + 10;
+    Poly z(d + 1, 0);
+    z[d] = 2;
+    Poly r(2 * d + 1, -1);
+    Guarded W((size_t)polmul64s_itch(d, d));
+    EXPECT_EQ(polmul64s_scr(z.data(), z.data(), r.data(), d, d, 4, W.data()),
+              -1);
+    EXPECT_EQ(r, Poly(2 * d + 1, 0)) << d;
+  }
 }
 
 TEST(FastMul, ItchIsMonotoneAndSmall) {
