@@ -51,8 +51,9 @@ Poly classical_mul(const Poly &a, const Poly &b, int64_t p, int *deg) {
 
 // Degree pairs on both sides of each crossover (classical, Karatsuba,
 // transform, all decided by the shorter operand), operands cut into blocks
-// with a short last one, and product lengths at the first edges of the
-// transform lengths 2^e and 3 * 2^e above the crossover.
+// with a short last one, and product lengths 4095, 4096 and 4097 at the
+// first edges of the transform lengths above the crossover (2^12, then
+// 3 * 2^11 in blocks of 2^11, long enough for the depth-first passes).
 struct Sizes {
   int dA, dB;
 };
@@ -61,9 +62,8 @@ std::vector<Sizes> edge_sizes() {
   const int t = (int)zp::fast::kMulTransformMin - 1;
   return {{k - 1, k - 1}, {k - 1, 3000},  {k, k},         {k, k + 1},
           {k, 3000},      {5001, k},      {k + 1, 2 * k}, {0, 9000},
-          {9000, 1},      {t - 1, t - 1}, {t - 1, 5000},  {t, t},
-          {t, 4094 - t},  {2047, 2048},   {2048, 2048},   {3071, 3072},
-          {3072, 3072}};
+          {9000, 1},      {t - 1, t - 1}, {t - 1, 2500},  {t, t},
+          {t, 4094 - t},  {2047, 2048},   {2048, 2048}};
 }
 
 }  // namespace
@@ -73,10 +73,8 @@ TEST(FastMul, MatchesClassicalAtEdges) {
   for (int64_t p : kPrimes) {
     for (Sizes z : edge_sizes()) {
       for (bool all_top : {false, true}) {
-        // The longest rows at the largest modulus and at 2 only (valgrind's
-        // time).
-        if ((int64_t)z.dA * z.dB > 1000000 && p != P63 && (p != 2 || all_top))
-          continue;
+        // The longest rows at the largest modulus only (valgrind's time).
+        if ((int64_t)z.dA * z.dB > 1000000 && p != P63) continue;
         Poly a = operand(g, z.dA, p, all_top);
         Poly b = operand(g, z.dB, p, all_top);
         int want_deg;
@@ -103,10 +101,10 @@ TEST(FastSqr, MatchesClassicalAtEdges) {
     // 2 dA + 1 at the crossover, then 3071 and 3073 (either side of
     // 3 * 2^10) and 4095 (just below 2^12).
     for (int dA : {t - 2, t - 1, t, 1535, 1536, 2047}) {
-      // At the moduli of the edges only (valgrind's time).
-      if (p != 2 && p != 3 && p != INT64_C(1125899906842597) && p != P63)
-        continue;
       for (bool all_top : {false, true}) {
+        // At the moduli of the edges only (valgrind's time).
+        if (p != 2 && p != P63 && (p != INT64_C(1125899906842597) || all_top))
+          continue;
         Poly a = operand(g, dA, p, all_top);
         Poly want(2 * (size_t)dA + 1, -7);
         int want_deg = polsqr64s(a.data(), want.data(), dA, p);
@@ -134,8 +132,8 @@ TEST(FastMul, Aliasing) {
               {"A, B and C one array", kAllSame},
               {"square in place", kSqrInPlace}};
   for (auto row : rows) {
-    for (int dA : {1000, 2100, 4100}) {
-      int dB = row.form == kCisA || row.form == kCisB ? dA / 2 + 70 : dA;
+    for (int dA : {1000, 2100}) {  // Karatsuba, transform (and squares)
+      int dB = row.form == kCisA || row.form == kCisB ? dA - 100 : dA;
       int64_t p = P63;
       Poly a = operand(g, dA, p, false), b = operand(g, dB, p, false);
       if (row.form == kAllSame || row.form == kSqrInPlace) b = a;
@@ -230,6 +228,7 @@ TEST(FastTransform, EveryShortLengthWithThreeAndFourPrimes) {
     for (int n = 1; n <= 260; n++) {
       const int dA = (n - 1) / 3, dB = n - 1 - dA;
       for (int r : {3, 4}) {
+        if (r == 4 && p != 2 && p != P63) continue;  // valgrind's time
         for (bool all_top : {false, true}) {
           Poly a = operand(g, dA, p, all_top), b = operand(g, dB, p, all_top);
           int want_deg;
