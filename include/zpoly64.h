@@ -199,7 +199,8 @@ ZPOLY64_API void polprint64s(const int64_t *A, int dA);
 
 /* ---- Evaluation ------------------------------------------------------- */
 
-/* A(x) mod p by Horner with a pre-inverted p; x >= 0 need not be < p. */
+/* A(x) mod p by Horner, long A in eight interleaved chains over x^8; x >= 0
+ * need not be < p. */
 ZPOLY64_API int64_t poleval64s(const int64_t *A, int dA, int64_t x, int64_t p);
 /* Y[i] <- A(X[i]) mod p for i < n; Y may be X, not A. */
 ZPOLY64_API void polmultieval64s(const int64_t *A, int dA, const int64_t *X,

@@ -79,11 +79,18 @@ static inline FixedMul fixed_mul_init(u64 u, u64 p) {
   return FixedMul{u, div_2by1(u, 0, p, &r), p};  // u < p: the quotient fits
 }
 
-static inline u64 fixed_mul(u64 v, const FixedMul &m) {
+// v * u - estimate * p itself, in [0, 2p), for callers that delay the
+// subtraction.
+static inline u64 fixed_mul_lazy(u64 v, const FixedMul &m) {
   u64 qh, ql;
   mul_wide(v, m.uq, &qh, &ql);
   u64 r = v * m.u - qh * m.p;
-  return csub_word(r, m.p);
+  ZP_ASSERT(r < 2 * m.p);
+  return r;
+}
+
+static inline u64 fixed_mul(u64 v, const FixedMul &m) {
+  return csub_word(fixed_mul_lazy(v, m), m.p);
 }
 
 // Degree of A[0 .. top]: the largest k <= top with A[k] != 0, or -1 when all
