@@ -50,6 +50,17 @@ struct Input {
   }
 };
 
+// poleval64s as it was before the chains, a call like the exported one: the
+// record first (it was made before the degree was looked at), then one chain.
+__attribute__((noinline)) int64_t one_chain(const int64_t *A, int dA, int64_t x,
+                                            int64_t p) {
+  RECIP R = recip1((uint64_t)p);
+  benchmark::DoNotOptimize(R);
+  if (dA < 0) return 0;
+  if (dA == 0) return A[0];
+  return (int64_t)zp::eval_one_chain(A, dA, (uint64_t)x, (uint64_t)p);
+}
+
 void BM_against_one_chain(benchmark::State &state) {
   const int d = (int)state.range(0);
   const int64_t p = prime_of(state);
@@ -63,9 +74,7 @@ void BM_against_one_chain(benchmark::State &state) {
         benchmark::DoNotOptimize(v);
       },
       [&] {
-        w = d == 0 ? in.a[0]
-                   : (int64_t)zp::eval_one_chain(in.a.data(), d, (uint64_t)in.x,
-                                                 (uint64_t)p);
+        w = one_chain(in.a.data(), d, in.x, p);
         benchmark::DoNotOptimize(w);
       });
   if (v != w) state.SkipWithError("results differ");

@@ -37,7 +37,8 @@ constexpr i64 kSqrAvx2Min = 40;
 // Coefficients from which poleval64s runs its eight interleaved chains
 // instead of one Horner chain: their setup (two divisions, the powers of x,
 // the joining steps) costs about 40 ns, which one chain's latency repays
-// from degree 12 on.  bench_eval's rows against one chain, same machine,
+// from degree 12 on.  bench_eval's rows against one chain, built with
+// kEvalChainsMin = 2 (chains at every degree), same machine,
 // taskset -c 10,11, ns per call, one chain / eight chains:
 //   2^63 - 25   degree 11: 77.8 / 79.2   12: 81.9 / 78.1   13: 86.0 / 77.2
 //   2^50 - 27   degree 11: 59.2 / 63.2   12: 67.8 / 63.7   13: 74.4 / 62.5
