@@ -5,6 +5,8 @@
 // Debian's FLINT 2.9 as bench_fast_mul, and against the FLINT of
 // ZPOLY64_FLINT_ROOT (FLINT 3.x) as bench_fast_mul_flint3 when that is set.
 // The classical product is skipped above degree 10^5 (minutes per call).
+// A second table times the transform product with each kernel this
+// processor has forced, against the portable kernel and FLINT.
 // Pin it: taskset -c 12,13 build/release/bench/bench_fast_mul; with
 // --crossover it prints instead the table that chose the crossovers.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "fast/karatsuba.h"
+#include "fast/kernel_choice.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_product.h"
 #include "zpoly64.h"
@@ -139,6 +142,73 @@ void crossover_table() {
   }
 }
 
+// The transform product with each kernel forced, as ratios to the portable
+// kernel and to FLINT on the same operands.
+void kernel_table() {
+  using namespace zp::fast;
+  struct Forced {
+    const TransformKernel *kernel;
+    bool available;
+  };
+  const Forced kernels[] = {{&kPortableKernel, true},
+                            {&kIfmaKernel, zp::have_avx512ifma()}};
+  printf("\nkernels: the transform product with each kernel forced\n");
+  printf("%8s %5s %12s %12s %12s %10s %10s\n", "degree", "bits", "kernel",
+         "kernel_us", "flint_us", "k/portable", "k/flint");
+  for (int bits : {63, 50}) {
+    int64_t p = bits == 63 ? P63 : P50;
+    for (int d : {1000, 10000, 100000, 1000000}) {
+      Poly a = random_poly(d, p), b = random_poly(d, p);
+      Poly c(2 * (size_t)d + 1), f(c.size()), ref(c.size());
+      int r = primes_needed(d + 1, (uint64_t)p);
+      std::vector<uint64_t> W(
+          (size_t)transform_mul_itch(2 * (int64_t)d + 1, r, false));
+      int reps = d >= 100000 ? 3 : 7;
+      double fl = -1;
+#ifdef ZP_HAVE_FLINT
+      nmod_t mod;
+      nmod_init(&mod, (ulong)p);
+      fl = time_us(
+          [&] {
+            _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
+                           (const ulong *)b.data(), d + 1, mod);
+            benchmark::ClobberMemory();
+          },
+          reps);
+#endif
+      double portable = -1;
+      for (const Forced &k : kernels) {
+        if (!k.available) {
+          printf("%8d %5d %12s %12s\n", d, bits, k.kernel->name, "absent");
+          continue;
+        }
+        double us = time_us(
+            [&] {
+              transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p,
+                            W.data(), r, *k.kernel);
+              benchmark::ClobberMemory();
+            },
+            reps);
+        if (k.kernel == &kPortableKernel) {
+          portable = us;
+          ref = c;
+        } else if (c != ref) {
+          printf("degree %d: %s differs from the portable kernel\n", d,
+                 k.kernel->name);
+        }
+        char ff[32] = "-", rf[32] = "-";
+        if (fl > 0) {
+          snprintf(ff, sizeof ff, "%.1f", fl);
+          snprintf(rf, sizeof rf, "%.2f", us / fl);
+        }
+        printf("%8d %5d %12s %12.1f %12s %10.2f %10s\n", d, bits,
+               k.kernel->name, us, ff, us / portable, rf);
+        fflush(stdout);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -153,6 +223,8 @@ int main(int argc, char **argv) {
 #else
   printf("baseline: none (FLINT not found)\n");
 #endif
+  printf("transform kernel of polmul64s_scr: %s\n",
+         zp::fast::transform_kernel().name);
   printf("%8s %5s %12s %12s %12s %10s %10s %8s\n", "degree", "bits", "scr_us",
          "classic_us", "flint_us", "scr/clas", "scr/flint", "W/coef");
   const int degrees[] = {100, 1000, 10000, 100000, 1000000};
@@ -208,5 +280,6 @@ int main(int argc, char **argv) {
       fflush(stdout);
     }
   }
+  kernel_table();
   return 0;
 }

@@ -1,17 +1,22 @@
-// The transform kernel of the process.  Only the portable kernel exists so
-// far; a vector kernel is added beside it and chosen here from the
-// processor's features (read from the compiler runtime's feature word, which
-// is filled before main: no lock, no initialisation of our own).
+// The transform kernel of the process, from the processor's features: AVX-512
+// IFMA where present, else the portable kernel.  The feature word is filled
+// by the compiler runtime before main, so reading it on every call needs no
+// lock and no initialisation of our own, and the answer never changes within
+// a process.  Every kernel gives the same words, so the choice changes speed
+// only; tests and benchmarks force one by passing it to transform_mul.
 #ifndef ZPOLY64_FAST_KERNEL_CHOICE_H
 #define ZPOLY64_FAST_KERNEL_CHOICE_H
 
+#include "fast/ntt_ifma.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_kernel.h"
+#include "internal/cpu.h"
 
 namespace zp {
 namespace fast {
 
 static inline const TransformKernel &transform_kernel() {
+  if (have_avx512ifma()) return kIfmaKernel;
   return kPortableKernel;
 }
 

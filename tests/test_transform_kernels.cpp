@@ -1,0 +1,218 @@
+// Every vector transform kernel the processor has, word for word against the
+// portable kernel: forward and inverse transforms at every length 2^0 ..
+// 2^12 and sampled lengths up to 2^18 (past the depth-first cut and the
+// paired 16-word blocks), pointwise products at every length up to 80, for
+// each of the four primes, on inputs spread over [0, 4q), at its top, and
+// mixing both ends (so the differences + 4q of the inverse cross 2^52).
+// Then the whole product with the kernel forced, against polmul64s.
+// Kernels this processor lacks are skipped with a message.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fast/kernel_choice.h"
+#include "fast/root_table.h"
+#include "fast/transform_product.h"
+#include "internal/cpu.h"
+#include "polyref.h"
+#include "rng.h"
+#include "zpoly64.h"
+
+using zptest::P50;
+using zptest::P63;
+using zptest::Poly;
+using zptest::Rng;
+using namespace zp::fast;
+
+namespace {
+
+typedef std::vector<uint64_t> Words;
+
+struct VectorKernel {
+  const TransformKernel *kernel;
+  bool (*available)();
+};
+
+const VectorKernel kVectorKernels[] = {
+    {&kIfmaKernel, zp::have_avx512ifma},
+};
+
+enum class Spread { kUniform, kTop, kBothEnds };
+
+const struct {
+  const char *name;
+  Spread spread;
+} kSpreads[] = {{"uniform below 4q", Spread::kUniform},
+                {"just below 4q", Spread::kTop},
+                {"0 .. 15 and 4q - 16 .. 4q - 1", Spread::kBothEnds}};
+
+Words residues(Rng &g, int64_t n, uint64_t q, Spread s) {
+  Words a((size_t)n);
+  for (auto &x : a) {
+    uint64_t r = g.next();
+    if (s == Spread::kUniform) x = r % (4 * q);
+    if (s == Spread::kTop) x = 4 * q - 1 - (r & 15);
+    if (s == Spread::kBothEnds) x = (r & 16) ? 4 * q - 1 - (r & 15) : (r & 15);
+  }
+  return a;
+}
+
+// Lengths 2^e: every one to 2^12, then sampled.
+std::vector<int> exponents() {
+  std::vector<int> e;
+  for (int i = 0; i <= 12; i++) e.push_back(i);
+  for (int i : {13, 15, 18}) e.push_back(i);
+  return e;
+}
+
+// "" when equal, else the first index where they differ and both words.
+std::string first_difference(const Words &got, const Words &want) {
+  for (size_t i = 0; i < want.size(); i++)
+    if (got[i] != want[i])
+      return "word " + std::to_string(i) + ": " + std::to_string(got[i]) +
+             " instead of " + std::to_string(want[i]);
+  return "";
+}
+
+void PrintTo(const VectorKernel &vk, std::ostream *os) {
+  *os << vk.kernel->name;
+}
+
+#define SKIP_IF_ABSENT(vk) \
+  if (!(vk).available())   \
+  GTEST_SKIP() << "this processor lacks the " << (vk).kernel->name << " kernel"
+
+class VectorKernelTest : public ::testing::TestWithParam<VectorKernel> {};
+
+TEST_P(VectorKernelTest, TransformsMatchPortable) {
+  const VectorKernel vk = GetParam();
+  SKIP_IF_ABSENT(vk);
+  Rng g(0x1F3A);
+  for (int j = 0; j < kMaxPrimes; j++) {
+    const NttPrime &P = kNttPrimes[j];
+    for (int e : exponents()) {
+      const int64_t M = (int64_t)1 << e, half = M / 2 > 0 ? M / 2 : 1;
+      Words T((size_t)half), Ti((size_t)half);
+      build_roots(T.data(), M / 2, P, P.root);
+      build_roots(Ti.data(), M / 2, P, P.iroot);
+      for (const auto &s : kSpreads) {
+        Words a = residues(g, M, P.m.q, s.spread), want = a, got = a;
+        kPortableKernel.forward(want.data(), M, T.data(), P.m);
+        vk.kernel->forward(got.data(), M, T.data(), P.m);
+        ASSERT_EQ(first_difference(got, want), "")
+            << "forward prime " << j << " M=2^" << e << " " << s.name
+            << " seed " << g.seed();
+        want = got = a;
+        kPortableKernel.inverse(want.data(), M, Ti.data(), P.m);
+        vk.kernel->inverse(got.data(), M, Ti.data(), P.m);
+        ASSERT_EQ(first_difference(got, want), "")
+            << "inverse prime " << j << " M=2^" << e << " " << s.name
+            << " seed " << g.seed();
+      }
+    }
+  }
+}
+
+TEST_P(VectorKernelTest, PointwiseMatchPortable) {
+  const VectorKernel vk = GetParam();
+  SKIP_IF_ABSENT(vk);
+  Rng g(0x9E1);
+  for (int j = 0; j < kMaxPrimes; j++) {
+    const MontPrime m = kNttPrimes[j].m;
+    for (int64_t n = 0; n <= 80; n++) {
+      for (const auto &s : kSpreads) {
+        const Words a = residues(g, n, m.q, s.spread);
+        const Words b = residues(g, n, m.q, s.spread);
+        Words want = a, got = a;
+        kPortableKernel.pointwise_mul(want.data(), b.data(), n, m);
+        vk.kernel->pointwise_mul(got.data(), b.data(), n, m);
+        ASSERT_EQ(first_difference(got, want), "")
+            << "mul prime " << j << " n=" << n << " " << s.name << " seed "
+            << g.seed();
+        want = got = a;
+        kPortableKernel.pointwise_sqr(want.data(), n, m);
+        vk.kernel->pointwise_sqr(got.data(), n, m);
+        ASSERT_EQ(first_difference(got, want), "")
+            << "sqr prime " << j << " n=" << n << " " << s.name << " seed "
+            << g.seed();
+      }
+    }
+  }
+}
+
+// The product through the driver with this kernel forced: every length up
+// to 300 (both shapes 2^e and 3 2^e) and lengths around 2^12 and 3 2^11
+// against polmul64s; longer ones, at p = 2^63 - 25 only, against the
+// driver with the portable kernel.  Three and four primes, random and all-(p - 1) operands.
+struct ProductCase {
+  int n;
+  bool against_classical;
+};
+
+std::vector<ProductCase> product_cases() {
+  std::vector<ProductCase> c;
+  for (int n = 1; n <= 300; n++) c.push_back({n, true});
+  for (int n : {4095, 4096, 4097, 6143, 6144, 6145}) c.push_back({n, true});
+  for (int n : {40001, 196608, 262145}) c.push_back({n, false});
+  return c;
+}
+
+TEST_P(VectorKernelTest, ProductMatchesClassical) {
+  const VectorKernel vk = GetParam();
+  SKIP_IF_ABSENT(vk);
+  Rng g(0x51);
+  for (int64_t p : {INT64_C(3), P50, P63}) {
+    for (const ProductCase &pc : product_cases()) {
+      if (!pc.against_classical && p != P63) continue;  // time
+      const int n = pc.n, dA = (n - 1) / 2, dB = n - 1 - dA;
+      for (int r : {3, 4}) {
+        for (bool all_top : {false, true}) {
+          Poly a(dA + 1), b(dB + 1);
+          for (auto &x : a) x = all_top ? p - 1 : g.residue(p);
+          for (auto &x : b) x = all_top ? p - 1 : g.residue(p);
+          Poly want(n), got(n, -7);
+          Words W((size_t)transform_mul_itch(n, r, false));
+          const bool square = dA == dB;
+          for (int sq = 0; sq <= (square ? 1 : 0); sq++) {
+            const int64_t *B = sq ? nullptr : b.data();
+            if (!pc.against_classical)
+              transform_mul(a.data(), B, want.data(), dA, dB, (uint64_t)p,
+                            W.data(), r, kPortableKernel);
+            else if (sq)
+              polsqr64s(a.data(), want.data(), dA, p);
+            else
+              polmul64s(a.data(), b.data(), want.data(), dA, dB, p);
+            transform_mul(a.data(), B, got.data(), dA, dB, (uint64_t)p,
+                          W.data(), r, *vk.kernel);
+            ASSERT_EQ(got, want)
+                << (sq ? "square" : "product") << " p=" << p << " n=" << n
+                << " r=" << r << (all_top ? " all p - 1" : "") << " seed "
+                << g.seed();
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, VectorKernelTest, ::testing::ValuesIn(kVectorKernels),
+    [](const ::testing::TestParamInfo<VectorKernel> &param) {
+      std::string s = param.param.kernel->name;
+      for (auto &c : s)
+        if (!isalnum((unsigned char)c)) c = '_';
+      return s;
+    });
+
+// The process's own choice: the best kernel the processor has.
+TEST(TransformKernelChoice, BestAvailable) {
+  const TransformKernel &k = transform_kernel();
+  if (zp::have_avx512ifma())
+    EXPECT_STREQ(k.name, kIfmaKernel.name);
+  else
+    EXPECT_STREQ(k.name, kPortableKernel.name);
+}
+
+}  // namespace
