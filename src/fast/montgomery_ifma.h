@@ -14,6 +14,7 @@
 #include <immintrin.h>
 
 #include "fast/montgomery.h"
+#include "internal/assert.h"
 
 #define ZP_TARGET_IFMA __attribute__((target("avx512f,avx512ifma")))
 
@@ -76,6 +77,11 @@ ZP_TARGET_IFMA static inline V8 mont_mul_wide_v8(V8 x, V8 w,
 // intrinsic's undefined source operand.)
 ZP_TARGET_IFMA static inline V8 csub_v8(V8 x, V8 c) {
   return _mm512_mask_min_epu64(x, 0xFF, x, _mm512_sub_epi64(x, c));
+}
+
+// Every lane of x below the lane of bound: for ZP_ASSERT.
+ZP_TARGET_IFMA static inline bool all_below_v8(V8 x, V8 bound) {
+  return _mm512_cmpge_epu64_mask(x, bound) == 0;
 }
 
 ZP_TARGET_IFMA static inline V8 add_v8(V8 a, V8 b) {

@@ -194,8 +194,11 @@ ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
                                                      i64 n, MontPrime m) {
   const MontPrimeV8 v = mont_prime_v8(m);
   i64 i = 0;
-  for (; i + 8 <= n; i += 8)
-    store_v8(a + i, mont_mul_v8(load_v8(a + i), load_v8(b + i), v));
+  for (; i + 8 <= n; i += 8) {
+    V8 x = load_v8(a + i), y = load_v8(b + i);
+    ZP_ASSERT(all_below_v8(x, v.q4) && all_below_v8(y, v.q4));
+    store_v8(a + i, mont_mul_v8(x, y, v));
+  }
   portable_pointwise_mul(a + i, b + i, n - i, m);
 }
 
@@ -205,6 +208,7 @@ ZP_TARGET_IFMA static inline void ifma_pointwise_sqr(u64 *a, i64 n,
   i64 i = 0;
   for (; i + 8 <= n; i += 8) {
     V8 x = load_v8(a + i);
+    ZP_ASSERT(all_below_v8(x, v.q4));
     store_v8(a + i, mont_mul_v8(x, x, v));
   }
   portable_pointwise_sqr(a + i, n - i, m);

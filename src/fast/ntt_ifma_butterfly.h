@@ -16,6 +16,8 @@ template <bool first>
 ZP_TARGET_IFMA static inline void fwd_butterfly_v8(V8 &a0, V8 &a1, V8 &a2,
                                                    V8 &a3, V8 s1, V8 s2, V8 s3,
                                                    const MontPrimeV8 &m) {
+  ZP_ASSERT(all_below_v8(a0, m.q4) && all_below_v8(a1, m.q4) &&
+            all_below_v8(a2, m.q4) && all_below_v8(a3, m.q4));
   V8 x0 = csub_v8(a0, m.q2), x1 = csub_v8(a1, m.q2);           // < 2q
   V8 t2 = first ? csub_v8(a2, m.q2) : mont_mul_v8(a2, s1, m);  // < 2q
   V8 t3 = first ? csub_v8(a3, m.q2) : mont_mul_v8(a3, s1, m);
@@ -37,6 +39,8 @@ ZP_TARGET_IFMA static inline void inv_butterfly_v8(V8 &a0, V8 &a1, V8 &a2,
                                                    V8 &a3, V8 s1, V8 s2, V8 s3,
                                                    const MontPrimeV8 &m) {
   V8 c0 = a0, c1 = a1, c2 = a2, c3 = a3;
+  ZP_ASSERT(all_below_v8(c0, m.q4) && all_below_v8(c1, m.q4) &&
+            all_below_v8(c2, m.q4) && all_below_v8(c3, m.q4));
   V8 b0 = csub_v8(add_v8(c0, c1), m.q4), b2 = csub_v8(add_v8(c2, c3), m.q4);
   V8 b1 = first ? csub_v8(sub_add_v8(c0, c1, m.q4), m.q4)
                 : mont_mul_wide_v8(sub_add_v8(c0, c1, m.q4), s2, m);

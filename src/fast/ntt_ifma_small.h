@@ -129,6 +129,7 @@ ZP_TARGET_IFMA static inline void radix2_pairs_v8(u64 *a, i64 pairs, i64 k0,
     V8 v0 = load_v8(a + 2 * j), v1 = load_v8(a + 2 * j + 8);
     V8 x = pick(v0, even, v1), y = pick(v0, odd, v1);
     V8 w = load_v8(T + k0 + j);
+    ZP_ASSERT(all_below_v8(x, m.q4) && all_below_v8(y, m.q4));
     V8 u, v;
     if (inverse) {
       // Inputs < 4q: the sum < 8q comes back below 4q; the difference
