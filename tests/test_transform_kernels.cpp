@@ -5,7 +5,8 @@
 // each of the four primes, on inputs spread over [0, 4q), at its top, and
 // mixing both ends (so the differences + 4q of the inverse cross 2^52).
 // Then the whole product with the kernel forced, against polmul64s.
-// Kernels this processor lacks are skipped with a message.
+// Kernels this processor lacks are skipped with a message (valgrind, whose
+// processor has no AVX-512, skips the IFMA kernel; ASan runs it natively).
 #include <gtest/gtest.h>
 
 #include <ostream>
