@@ -243,6 +243,11 @@ ZPOLY64_API int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p,
  * <- 0 and A[0..dB-1] is left as it was. */
 ZPOLY64_API int poldiv64s(int64_t *A, const int64_t *B, int dA, int dB,
                           int64_t p);
+/* poldiv64s with W of poldiv64s_itch(dA, dB) words, overlapping no other
+ * argument; the same results in quasi-linear time (Newton's inverse). */
+ZPOLY64_API int64_t poldiv64s_itch(int dA, int dB);
+ZPOLY64_API int poldiv64s_scr(int64_t *A, const int64_t *B, int dA, int dB,
+                              int64_t p, int64_t *W);
 /* Scales A in place so that A[dA] = 1; nothing for dA < 0 or A[dA] = 1.  A
  * leading coefficient with no inverse (0, or p not prime) scales by 0: A
  * becomes x^dA. */

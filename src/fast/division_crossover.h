@@ -1,0 +1,38 @@
+// Where poldiv64s_scr leaves the classical division for Newton's inverse.
+#ifndef ZPOLY64_FAST_DIVISION_CROSSOVER_H
+#define ZPOLY64_FAST_DIVISION_CROSSOVER_H
+
+#include "internal/word.h"
+
+namespace zp {
+namespace fast {
+
+// The classical division costs about nq dB products for nq = dA - dB + 1
+// quotient coefficients; the Newton route (newton_division.h) an inverse of
+// min(nq, dB) words and two products of at most dB by dB per block of the
+// quotient.  Microseconds per call on an AMD EPYC (Zen 4 flags, AVX2
+// classical kernel, portable transform), GCC 12 -O2, pinned to one core of
+// a shared machine, from bench_fast_div --crossover, p = 2^63 - 25 (2^50 -
+// 27 within the noise):
+//   nq x dB        classical  Newton      nq x dB        classical  Newton
+//   2048 x 2048       2396     3645       16384 x 256       2503     4488
+//   2560 x 2560       3531     3879       16384 x 1024      9226    12914
+//   3072 x 3072       5225     6033       16384 x 1536     13979    16320
+//   4096 x 4096       9166     8269       16384 x 2048     18408    16502
+//   256 x 16384       2794     2451       1024 x 16384      7218     5907
+// Runs on the busy machine moved single figures by up to 30%.  The Newton
+// route is taken when dB and nq reach their minima and the classical cost
+// nq dB reaches that of the balanced crossover, about 3500^2.
+constexpr i64 kDivNewtonMinDivisor = 2048;
+constexpr i64 kDivNewtonMinQuotient = 256;
+constexpr i64 kDivNewtonMinWork = 3500 * 3500;
+
+static inline bool division_takes_newton(i64 nq, i64 dB) {
+  return dB >= kDivNewtonMinDivisor && nq >= kDivNewtonMinQuotient &&
+         nq * dB >= kDivNewtonMinWork;
+}
+
+}  // namespace fast
+}  // namespace zp
+
+#endif
