@@ -1,0 +1,119 @@
+// poldiv64s_scr against poldiv64s, word for word, with W of exactly the
+// _itch size (ASan's redzones on both ends).  Self-contained: the input
+// chooses the modulus (composite ones included, where only the definedness
+// of the result and the agreement of the two routines on a unit leading
+// coefficient are promised), the shape (short, or on either side of the
+// crossover: a divisor near degree 2048 under a long quotient, a quotient
+// near 256 words over a long divisor, balanced near 3500), a leading
+// coefficient that may be zero, and a seed that expands into the
+// coefficients, with edge values (0, 1, p - 1) mixed in.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "zpoly64.h"
+
+namespace {
+
+struct Bytes {
+  const uint8_t *d;
+  size_t n;
+  uint64_t take(int k) {  // k bytes, little-endian, zeros past the end
+    uint64_t v = 0;
+    for (int i = 0; i < k; i++, d++, n = n ? n - 1 : 0)
+      v |= (uint64_t)(n ? *d : 0) << (8 * i);
+    return v;
+  }
+};
+
+uint64_t splitmix(uint64_t &s) {
+  uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+const int64_t kModuli[] = {2,
+                           3,
+                           7,
+                           65537,
+                           INT64_C(4294967291),
+                           INT64_C(1125899906842597),  // 2^50 - 27
+                           INT64_C(4611686018427387847),
+                           INT64_C(9223372036854775783),  // 2^63 - 25
+                           4,
+                           15,
+                           INT64_C(1) << 62};  // composite: broken input
+
+std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
+  std::vector<int64_t> a(d < 0 ? 0 : (size_t)d + 1);
+  for (auto &x : a) {
+    uint64_t r = splitmix(s);
+    switch (style == 0 ? r & 3 : style) {
+      case 1:
+        x = p - 1;  // the largest products and Chinese remainders
+        break;
+      case 2:
+        x = (int64_t)(r >> 62) % p;  // mostly zeros and ones
+        break;
+      default:
+        x = (int64_t)((r >> 2) % (uint64_t)p);
+    }
+  }
+  return a;
+}
+
+// The quotient length and the divisor's degree.
+struct Shape {
+  int nq, dB;
+};
+Shape shape(Bytes &in) {
+  unsigned mode = (unsigned)in.take(1);
+  int a = (int)in.take(2), b = (int)in.take(2);
+  switch (mode % 5) {
+    case 0:
+      return {a % 42 - 1, b % 41 - 1};  // nq <= 0 is dA < dB
+    case 1:
+      return {1 + a % 1500, b % 1500};
+    case 2:
+      return {5900 + a % 300, 2040 + b % 16};
+    case 3:
+      return {250 + a % 12, 47000 + b % 2000};
+    default:
+      return {3490 + a % 20, 3490 + b % 20};
+  }
+}
+
+void fail(const char *what) {
+  fprintf(stderr, "fuzz_fastdiv: %s\n", what);
+  abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Bytes in{data, size};
+  const int64_t p = kModuli[in.take(1) % 11];
+  const unsigned form = (unsigned)in.take(1);
+  const unsigned style = form % 3;
+  uint64_t draws = in.take(8);
+  const Shape s = shape(in);
+  if (s.dB < 0) return 0;  // the classical routine's exit, not fuzzed here
+  const int dB = s.dB, dA = s.nq + dB - 1;
+  std::vector<int64_t> a = operand(dA < 0 ? 0 : dA, p, draws, style);
+  std::vector<int64_t> b = operand(dB, p, draws, style);
+  // A zero leading coefficient one time in eight, else the input's own.
+  if ((form >> 2) % 8 == 0) b[(size_t)dB] = 0;
+  std::vector<int64_t> want = a, got = a;
+  std::vector<int64_t> W((size_t)poldiv64s_itch(dA, dB));
+  int want_deg = poldiv64s(want.data(), b.data(), dA, dB, p);
+  int got_deg = poldiv64s_scr(got.data(), b.data(), dA, dB, p, W.data());
+  if (got_deg != want_deg) fail("degree differs");
+  if (memcmp(got.data(), want.data(), got.size() * sizeof(int64_t)) != 0)
+    fail("words differ");
+  return 0;
+}
