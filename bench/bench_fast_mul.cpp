@@ -95,14 +95,16 @@ void print_processor() {
 // directly (the exported routines would switch), balanced operands.
 void crossover_table() {
   using namespace zp::fast;
-  printf("\ncrossover: classical against the transform (portable kernel)\n");
+  const TransformKernel &kernel = transform_kernel();
+  printf("\ncrossover: classical against the transform (%s kernel)\n",
+         kernel.name);
   printf("%8s %5s %11s %11s %11s %11s %11s %11s\n", "degree", "bits",
          "mul_clas_us", "mul_kara_us", "mul_ntt_us", "sqr_clas_us",
          "sqr_kara_us", "sqr_ntt_us");
   for (int bits : {63, 50}) {
     int64_t p = bits == 63 ? P63 : P50;
-    for (int d : {256, 384, 512, 640, 768, 1024, 1280, 1536, 1792, 2048, 2560,
-                  3072, 4096}) {
+    for (int d : {256, 384, 448, 512, 576, 640, 704, 768, 896, 1024, 1280, 1536,
+                  1792, 2048, 2560, 3072, 4096}) {
       Poly a = random_poly(d, p), b = random_poly(d, p);
       Poly c(2 * (size_t)d + 1);
       int r = primes_needed(d + 1, (uint64_t)p);
@@ -114,7 +116,7 @@ void crossover_table() {
       };
       auto mt = [&] {
         transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p, W.data(),
-                      r, kPortableKernel);
+                      r, kernel);
         benchmark::ClobberMemory();
       };
       std::vector<int64_t> K((size_t)karatsuba_mul_itch(d + 1, d + 1));
@@ -131,7 +133,7 @@ void crossover_table() {
       };
       auto st = [&] {
         transform_mul(a.data(), nullptr, c.data(), d, d, (uint64_t)p, W.data(),
-                      r, kPortableKernel);
+                      r, kernel);
         benchmark::ClobberMemory();
       };
       printf("%8d %5d %11.1f %11.1f %11.1f %11.1f %11.1f %11.1f\n", d, bits,

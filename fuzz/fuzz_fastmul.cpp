@@ -62,21 +62,24 @@ std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
 }
 
 // Two degrees from the input: short ones, any two below 1400, or the
-// shorter near the Karatsuba or the transform crossover (400, 2000
-// coefficients) with the longer up to 3000 beyond it.
+// shorter near the Karatsuba or a transform crossover (400; 640 and 700
+// with the IFMA kernel, 2000 with the portable one) with the longer up to
+// 3000 beyond it.
 struct Degrees {
   int shorter, longer;
 };
 Degrees degrees(Bytes &in) {
   unsigned mode = (unsigned)in.take(1);
   int a = (int)in.take(2), b = (int)in.take(2);
-  switch (mode % 4) {
+  switch (mode % 5) {
     case 0:
       return {a % 41 - 1, b % 41 - 1};
     case 1:
       return {a % 1401 - 1, b % 1401 - 1};
     case 2:
       return {390 + a % 20, 390 + a % 20 + b % 3000};
+    case 3:
+      return {630 + a % 80, 630 + a % 80 + b % 3000};
     default:
       return {1990 + a % 20, 1990 + a % 20 + b % 3000};
   }

@@ -50,16 +50,18 @@ Poly classical_mul(const Poly &a, const Poly &b, int64_t p, int *deg) {
 }
 
 // Degree pairs on both sides of each crossover (classical, Karatsuba,
-// transform, all decided by the shorter operand), operands cut into blocks
-// with a short last one, and product lengths 4095, 4096 and 4097 at the
-// first edges of the transform lengths above the crossover (2^12, then
-// 3 * 2^11 in blocks of 2^11, long enough for the depth-first passes).
+// transform, all decided by the shorter operand; those of the process's
+// transform kernel, so valgrind, which hides AVX-512, checks the portable
+// kernel's and a native run on an IFMA processor that kernel's), operands cut
+// into blocks with a short last one, and product lengths 4095, 4096 and 4097 at
+// the first edges of the transform lengths above the crossover (2^12, then 3 *
+// 2^11 in blocks of 2^11, long enough for the depth-first passes).
 struct Sizes {
   int dA, dB;
 };
 std::vector<Sizes> edge_sizes() {
-  const int k = (int)zp::fast::kMulKaratsubaMin - 1;  // degrees
-  const int t = (int)zp::fast::kMulTransformMin - 1;
+  const int k = (int)zp::fast::mul_crossovers().karatsuba - 1;  // degrees
+  const int t = (int)zp::fast::mul_crossovers().transform - 1;
   return {{k - 1, k - 1}, {k - 1, 3000},  {k, k},         {k, k + 1},
           {k, 3000},      {5001, k},      {k + 1, 2 * k}, {0, 9000},
           {9000, 1},      {t - 1, t - 1}, {t - 1, 2500},  {t, t},
@@ -96,7 +98,7 @@ TEST(FastMul, MatchesClassicalAtEdges) {
 
 TEST(FastSqr, MatchesClassicalAtEdges) {
   Rng g(0x5C2);
-  const int t = (int)zp::fast::kSqrTransformMin;
+  const int t = (int)zp::fast::mul_crossovers().sqr_transform;
   for (int64_t p : kPrimes) {
     // 2 dA + 1 at the crossover, then 3071 and 3073 (either side of
     // 3 * 2^10) and 4095 (just below 2^12).
@@ -180,7 +182,8 @@ TEST(FastMul, ZeroOperandAndVanishingProduct) {
   // Products that vanish modulo p = 4 (broken input, defined result) in the
   // Karatsuba and the transform tiers: the trimmed degree drops to -1 and
   // every word is written.
-  for (int64_t len : {zp::fast::kMulKaratsubaMin, zp::fast::kMulTransformMin}) {
+  for (int64_t len : {zp::fast::mul_crossovers().karatsuba,
+                      zp::fast::mul_crossovers().transform}) {
     const int d = (int)len + 10;
     Poly z(d + 1, 0);
     z[d] = 2;

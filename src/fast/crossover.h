@@ -2,6 +2,7 @@
 #ifndef ZPOLY64_FAST_CROSSOVER_H
 #define ZPOLY64_FAST_CROSSOVER_H
 
+#include "fast/kernel_choice.h"
 #include "internal/word.h"
 
 namespace zp {
@@ -26,9 +27,30 @@ namespace fast {
 // L does (n = 1537 -> 2048, 2049 -> 3072, 3073 -> 4096).  Karatsuba for
 // squares stayed within a few per cent of the classical square up to 1024
 // and behind the transform above, so squares have no such tier.
-constexpr i64 kMulKaratsubaMin = 400;
-constexpr i64 kMulTransformMin = 2000;
-constexpr i64 kSqrTransformMin = 1250;
+//
+// With the AVX-512 IFMA kernel the transform is 2-3x faster and wins much
+// earlier.  Same machine and program, IFMA kernel:
+//   degree          512   576   640   704   768   896  1024  1280
+//   mul Karatsuba    74    86   104   138   134   168   224   305
+//   mul transform    86    92    99   115   102   111   180   201
+//   sqr classical    48    62    76    94   107   142   185   281
+//   sqr transform    67    71    75    94    84    90   141   158
+// (2^50 - 27 alike).  The 512 column is the transform's worst case: 1025
+// coefficients take L = 1536.
+struct MulCrossovers {
+  i64 karatsuba;      // products: Karatsuba from here
+  i64 transform;      // products: the transform from here
+  i64 sqr_transform;  // squares: the transform from here
+};
+constexpr MulCrossovers kPortableCrossovers = {400, 2000, 1250};
+constexpr MulCrossovers kIfmaCrossovers = {400, 640, 700};
+
+// The crossovers of the process's transform kernel: fixed for the life of
+// the process, so every _itch stays a pure function of its sizes.
+static inline const MulCrossovers &mul_crossovers() {
+  return &transform_kernel() == &kIfmaKernel ? kIfmaCrossovers
+                                             : kPortableCrossovers;
+}
 
 }  // namespace fast
 }  // namespace zp

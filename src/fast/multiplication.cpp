@@ -16,9 +16,10 @@ namespace {
 enum class MulTier { kClassical, kKaratsuba, kTransform };
 
 MulTier mul_tier(i64 dA, i64 dB) {
+  const MulCrossovers &x = mul_crossovers();
   i64 shorter = (dA < dB ? dA : dB) + 1;
-  if (shorter >= kMulTransformMin) return MulTier::kTransform;
-  if (shorter >= kMulKaratsubaMin) return MulTier::kKaratsuba;
+  if (shorter >= x.transform) return MulTier::kTransform;
+  if (shorter >= x.karatsuba) return MulTier::kKaratsuba;
   return MulTier::kClassical;
 }
 
@@ -40,7 +41,7 @@ int64_t polmul64s_itch(int dA, int dB) {
 }
 
 int64_t polsqr64s_itch(int dA) {
-  if (dA < 0 || (i64)dA + 1 < kSqrTransformMin) return 1;
+  if (dA < 0 || (i64)dA + 1 < mul_crossovers().sqr_transform) return 1;
   return transform_mul_itch(2 * (i64)dA + 1, primes_needed_any_p((i64)dA + 1),
                             true);
 }
@@ -64,7 +65,8 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
 
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   if (dA < 0) return -1;
-  if (p < 2 || (i64)dA + 1 < kSqrTransformMin) return polsqr64s(A, B, dA, p);
+  if (p < 2 || (i64)dA + 1 < mul_crossovers().sqr_transform)
+    return polsqr64s(A, B, dA, p);
   transform_mul(A, nullptr, B, dA, dA, (u64)p, (u64 *)W,
                 primes_needed((i64)dA + 1, (u64)p), transform_kernel());
   return trimmed_degree(B, 2 * (i64)dA);
