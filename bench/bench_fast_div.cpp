@@ -14,7 +14,9 @@
 #include <chrono>
 #include <vector>
 
+#include "batch_timing.h"
 #include "fast/newton_division.h"
+#include "rng.h"
 #include "zpoly64.h"
 
 #ifdef ZP_HAVE_FLINT
@@ -29,61 +31,17 @@ namespace {
 
 typedef std::vector<int64_t> Poly;
 
-const int64_t P63 = INT64_C(9223372036854775783);  // 2^63 - 25
-const int64_t P50 = INT64_C(1125899906842597);     // largest prime < 2^50
+using zptest::P50;  // 2^50 - 27, the largest prime below 2^50
+using zptest::P63;  // 2^63 - 25
 
 uint64_t rng_state = 0x452821E638D01377ull;
-uint64_t next_word() {
-  uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+uint64_t next_word() { return zptest::splitmix64(rng_state); }
 
 Poly random_poly(int d, int64_t p) {
   Poly a((size_t)d + 1);
   for (auto &c : a) c = (int64_t)(next_word() % (uint64_t)p);
   if (a[(size_t)d] == 0) a[(size_t)d] = 1;
   return a;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Median over `reps` batches of the time of one call, in microseconds; a
-// batch lasts at least about 20 ms.  The division works in place, so each
-// call first restores the dividend: `f` includes that copy on every side.
-template <class F>
-double time_us(F f, int reps) {
-  long batch = 1;
-  for (;;) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    if (us > 20000 || batch > (1L << 20)) break;
-    batch *= 2;
-  }
-  std::vector<double> t;
-  for (int k = 0; k < reps; k++) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    t.push_back(
-        std::chrono::duration<double, std::micro>(Clock::now() - t0).count() /
-        (double)batch);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-void print_processor() {
-  FILE *f = fopen("/proc/cpuinfo", "r");
-  char line[256];
-  while (f && fgets(line, sizeof line, f))
-    if (strncmp(line, "model name", 10) == 0) {
-      printf("processor: %s", strchr(line, ':') + 2);
-      break;
-    }
-  if (f) fclose(f);
 }
 
 // The crossover table: the classical division against the Newton route
@@ -119,7 +77,7 @@ void crossover_table() {
                                                          z.dB, p, u, W.data()));
         benchmark::ClobberMemory();
       };
-      double c = time_us(clas, 5), t = time_us(newton, 5);
+      double c = zpbench::time_us(clas, 5), t = zpbench::time_us(newton, 5);
       printf("%8d %8d %5d %12.1f %12.1f %8.3f\n", z.nq, z.dB, bits, c, t,
              t / c);
       fflush(stdout);
@@ -130,7 +88,7 @@ void crossover_table() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  print_processor();
+  printf("processor: %s\n", zpbench::processor_name().c_str());
   if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
     crossover_table();
     return 0;
@@ -151,7 +109,7 @@ int main(int argc, char **argv) {
       Poly s(a.size()), k(a.size());
       std::vector<int64_t> W((size_t)poldiv64s_itch(dA, dB));
       int reps = n >= 100000 ? 3 : 7;
-      double scr = time_us(
+      double scr = zpbench::time_us(
           [&] {
             std::copy(a.begin(), a.end(), s.begin());
             benchmark::DoNotOptimize(
@@ -161,7 +119,7 @@ int main(int argc, char **argv) {
           reps);
       double clas = -1;
       if (n <= 100000) {
-        clas = time_us(
+        clas = zpbench::time_us(
             [&] {
               std::copy(a.begin(), a.end(), k.begin());
               benchmark::DoNotOptimize(
@@ -176,7 +134,7 @@ int main(int argc, char **argv) {
       nmod_t mod;
       nmod_init(&mod, (ulong)p);
       Poly q((size_t)(dA - dB + 1)), r((size_t)dB);
-      fl = time_us(
+      fl = zpbench::time_us(
           [&] {
             _nmod_poly_divrem((ulong *)q.data(), (ulong *)r.data(),
                               (const ulong *)a.data(), dA + 1,

@@ -17,10 +17,12 @@
 #include <chrono>
 #include <vector>
 
+#include "batch_timing.h"
 #include "fast/karatsuba.h"
 #include "fast/kernel_choice.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_product.h"
+#include "rng.h"
 #include "zpoly64.h"
 
 #ifdef ZP_HAVE_FLINT
@@ -35,60 +37,17 @@ namespace {
 
 typedef std::vector<int64_t> Poly;
 
-const int64_t P63 = INT64_C(9223372036854775783);  // 2^63 - 25
-const int64_t P50 = INT64_C(1125899906842597);     // largest prime < 2^50
+using zptest::P50;  // 2^50 - 27, the largest prime below 2^50
+using zptest::P63;  // 2^63 - 25
 
 uint64_t rng_state = 0x243F6A8885A308D3ull;
-uint64_t next_word() {
-  uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+uint64_t next_word() { return zptest::splitmix64(rng_state); }
 
 Poly random_poly(int d, int64_t p) {
   Poly a((size_t)d + 1);
   for (auto &c : a) c = (int64_t)(next_word() % (uint64_t)p);
   if (a[(size_t)d] == 0) a[(size_t)d] = 1;
   return a;
-}
-
-using Clock = std::chrono::steady_clock;
-
-// Median over `reps` batches of the time of one call, in microseconds; a
-// batch lasts at least about 20 ms.
-template <class F>
-double time_us(F f, int reps) {
-  long batch = 1;
-  for (;;) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    if (us > 20000 || batch > (1L << 20)) break;
-    batch *= 2;
-  }
-  std::vector<double> t;
-  for (int k = 0; k < reps; k++) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    t.push_back(
-        std::chrono::duration<double, std::micro>(Clock::now() - t0).count() /
-        (double)batch);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
-
-void print_processor() {
-  FILE *f = fopen("/proc/cpuinfo", "r");
-  char line[256];
-  while (f && fgets(line, sizeof line, f))
-    if (strncmp(line, "model name", 10) == 0) {
-      printf("processor: %s", strchr(line, ':') + 2);
-      break;
-    }
-  if (f) fclose(f);
 }
 
 // The crossover table: the classical routine against the transform called
@@ -137,8 +96,9 @@ void crossover_table() {
         benchmark::ClobberMemory();
       };
       printf("%8d %5d %11.1f %11.1f %11.1f %11.1f %11.1f %11.1f\n", d, bits,
-             time_us(mc, 5), time_us(mk, 5), time_us(mt, 5), time_us(sc, 5),
-             time_us(sk, 5), time_us(st, 5));
+             zpbench::time_us(mc, 5), zpbench::time_us(mk, 5),
+             zpbench::time_us(mt, 5), zpbench::time_us(sc, 5),
+             zpbench::time_us(sk, 5), zpbench::time_us(st, 5));
       fflush(stdout);
     }
   }
@@ -170,7 +130,7 @@ void kernel_table() {
 #ifdef ZP_HAVE_FLINT
       nmod_t mod;
       nmod_init(&mod, (ulong)p);
-      fl = time_us(
+      fl = zpbench::time_us(
           [&] {
             _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
                            (const ulong *)b.data(), d + 1, mod);
@@ -184,7 +144,7 @@ void kernel_table() {
           printf("%8d %5d %12s %12s\n", d, bits, k.kernel->name, "absent");
           continue;
         }
-        double us = time_us(
+        double us = zpbench::time_us(
             [&] {
               transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p,
                             W.data(), r, *k.kernel);
@@ -215,11 +175,11 @@ void kernel_table() {
 
 int main(int argc, char **argv) {
   if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
-    print_processor();
+    printf("processor: %s\n", zpbench::processor_name().c_str());
     crossover_table();
     return 0;
   }
-  print_processor();
+  printf("processor: %s\n", zpbench::processor_name().c_str());
 #ifdef ZP_HAVE_FLINT
   printf("baseline: FLINT %s _nmod_poly_mul\n", FLINT_VERSION);
 #else
@@ -237,7 +197,7 @@ int main(int argc, char **argv) {
       Poly c(2 * (size_t)d + 1), k(c.size()), f(c.size());
       std::vector<int64_t> W((size_t)polmul64s_itch(d, d));
       int reps = d >= 100000 ? 3 : 7;
-      double scr = time_us(
+      double scr = zpbench::time_us(
           [&] {
             benchmark::DoNotOptimize(
                 polmul64s_scr(a.data(), b.data(), c.data(), d, d, p, W.data()));
@@ -246,7 +206,7 @@ int main(int argc, char **argv) {
           reps);
       double clas = -1;
       if (d <= 100000) {
-        clas = time_us(
+        clas = zpbench::time_us(
             [&] {
               benchmark::DoNotOptimize(
                   polmul64s(a.data(), b.data(), k.data(), d, d, p));
@@ -259,7 +219,7 @@ int main(int argc, char **argv) {
 #ifdef ZP_HAVE_FLINT
       nmod_t mod;
       nmod_init(&mod, (ulong)p);
-      fl = time_us(
+      fl = zpbench::time_us(
           [&] {
             _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
                            (const ulong *)b.data(), d + 1, mod);

@@ -12,7 +12,9 @@ if(ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
   target_include_directories(bench_fast_mul_flint3 BEFORE PRIVATE
                              ${ZPOLY64_FLINT_ROOT}/include)
   target_include_directories(bench_fast_mul_flint3 PRIVATE
-                             ${PROJECT_SOURCE_DIR}/src)
+                             ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${PROJECT_SOURCE_DIR}/src
+                             ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(bench_fast_mul_flint3 PRIVATE zpoly64
                         benchmark::benchmark ${ZP_FLINT3_LIBRARY} zp_gmp)
   target_compile_definitions(bench_fast_mul_flint3 PRIVATE ZP_HAVE_FLINT=1)

@@ -19,6 +19,7 @@ add_executable(bench_levels ${CMAKE_CURRENT_SOURCE_DIR}/levels/bench_levels.cpp
                             $<TARGET_OBJECTS:zp_levels_O3>)
 target_include_directories(bench_levels PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                                 ${PROJECT_SOURCE_DIR}/include
-                                                ${PROJECT_SOURCE_DIR}/src)
+                                                ${PROJECT_SOURCE_DIR}/src
+                                                ${PROJECT_SOURCE_DIR}/tests/support)
 target_link_libraries(bench_levels PRIVATE benchmark::benchmark)
 zpoly64_warnings(bench_levels)

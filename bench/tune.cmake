@@ -2,6 +2,8 @@
 # the machine it runs on.  A plain program; it calls the internal kernels
 # directly, as the tests do.
 add_executable(tune_thresholds ${CMAKE_CURRENT_SOURCE_DIR}/tune/tune_thresholds.cpp)
-target_include_directories(tune_thresholds PRIVATE ${PROJECT_SOURCE_DIR}/include
-                                                   ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(tune_thresholds PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                                                   ${PROJECT_SOURCE_DIR}/include
+                                                   ${PROJECT_SOURCE_DIR}/src
+                                                   ${PROJECT_SOURCE_DIR}/tests/support)
 zpoly64_warnings(tune_thresholds)

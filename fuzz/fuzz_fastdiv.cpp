@@ -15,27 +15,11 @@
 
 #include <vector>
 
+#include "fuzz_input.h"
+#include "rng.h"
 #include "zpoly64.h"
 
 namespace {
-
-struct Bytes {
-  const uint8_t *d;
-  size_t n;
-  uint64_t take(int k) {  // k bytes, little-endian, zeros past the end
-    uint64_t v = 0;
-    for (int i = 0; i < k; i++, d++, n = n ? n - 1 : 0)
-      v |= (uint64_t)(n ? *d : 0) << (8 * i);
-    return v;
-  }
-};
-
-uint64_t splitmix(uint64_t &s) {
-  uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 const int64_t kModuli[] = {2,
                            3,
@@ -52,7 +36,7 @@ const int64_t kModuli[] = {2,
 std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
   std::vector<int64_t> a(d < 0 ? 0 : (size_t)d + 1);
   for (auto &x : a) {
-    uint64_t r = splitmix(s);
+    uint64_t r = zptest::splitmix64(s);
     switch (style == 0 ? r & 3 : style) {
       case 1:
         x = p - 1;  // the largest products and Chinese remainders
@@ -71,7 +55,7 @@ std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
 struct Shape {
   int nq, dB;
 };
-Shape shape(Bytes &in) {
+Shape shape(zpfuzz::Input &in) {
   unsigned mode = (unsigned)in.take(1);
   int a = (int)in.take(2), b = (int)in.take(2);
   switch (mode % 5) {
@@ -96,7 +80,7 @@ void fail(const char *what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Bytes in{data, size};
+  zpfuzz::Input in{data, size};
   const int64_t p = kModuli[in.take(1) % 11];
   const unsigned form = (unsigned)in.take(1);
   const unsigned style = form % 3;

@@ -22,9 +22,11 @@ class Input {
     n_--;
     return *p_++;
   }
-  uint64_t u64() {
+  uint64_t u64() { return take(8); }
+  // k <= 8 bytes, little-endian.
+  uint64_t take(int k) {
     uint64_t v = 0;
-    for (int i = 0; i < 8; i++) v |= (uint64_t)u8() << (8 * i);
+    for (int i = 0; i < k; i++) v |= (uint64_t)u8() << (8 * i);
     return v;
   }
   bool flag() { return u8() & 1; }

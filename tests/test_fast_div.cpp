@@ -32,8 +32,7 @@ using zptest::Rng;
 
 namespace {
 
-const int64_t P50b = INT64_C(1125899906842597);  // 2^50 - 27
-const int64_t kPrimes[] = {2, 3, 5, 65537, P32, P50b, P62, P63};
+const int64_t kPrimes[] = {2, 3, 5, 65537, P32, P50, P62, P63};
 
 Poly operand(Rng &g, int d, int64_t p, bool all_top) {
   Poly a((size_t)d + 1);
@@ -127,7 +126,7 @@ TEST(FastDiv, ModuliAtTheCrossover) {
   const struct {
     int64_t p;
     bool all_top;
-  } rows[] = {{2, false}, {P50b, false}, {P63, true}};
+  } rows[] = {{2, false}, {P50, false}, {P63, true}};
   const int nq = 3501, dB = 3500, dA = nq + dB - 1;
   for (auto row : rows) {
     Poly a = operand(g, dA, row.p, row.all_top);

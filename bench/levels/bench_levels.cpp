@@ -18,6 +18,7 @@
 #include "internal/cpu.h"
 #include "internal/polykernels.h"
 #include "levels/level_kernels.h"
+#include "rng.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ typedef std::vector<int64_t> Poly;
 const uint64_t P63 = UINT64_C(9223372036854775783);  // 2^63 - 25
 
 uint64_t rng_state = 0x243F6A8885A308D3ull;
-uint64_t next_word() {
-  uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+uint64_t next_word() { return zptest::splitmix64(rng_state); }
 
 Poly random_poly(int64_t d, uint64_t p) {
   Poly a((size_t)d + 1);

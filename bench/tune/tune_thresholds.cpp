@@ -25,12 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "batch_timing.h"
 #include "internal/conv_avx2.h"
 #include "internal/cpu.h"
 #include "internal/dot_avx2.h"
 #include "internal/polykernels.h"
 #include "internal/schoolbook.h"
 #include "internal/thresholds.h"
+#include "rng.h"
 
 namespace {
 
@@ -41,12 +43,7 @@ typedef std::vector<i64> Poly;
 const u64 P63 = UINT64_C(9223372036854775783);  // 2^63 - 25
 
 u64 rng_state = 0x243F6A8885A308D3ull;
-u64 next_word() {
-  u64 z = (rng_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+u64 next_word() { return zptest::splitmix64(rng_state); }
 
 Poly random_poly(i64 d) {
   Poly a((size_t)d + 1);
@@ -251,25 +248,6 @@ void tune_div(Crossover &c, int rounds) {
   }
 }
 
-std::string processor_name() {
-  FILE *f = fopen("/proc/cpuinfo", "r");
-  std::string name = "unknown processor";
-  if (!f) return name;
-  char line[512];
-  while (fgets(line, sizeof line, f)) {
-    if (strncmp(line, "model name", 10) != 0) continue;
-    const char *colon = strchr(line, ':');
-    if (colon) {
-      name = colon + 1 + (colon[1] == ' ');
-      while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
-        name.pop_back();
-    }
-    break;
-  }
-  fclose(f);
-  return name;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -286,7 +264,7 @@ int main(int argc, char **argv) {
   printf(
       "tune_thresholds on %s, p = 2^63 - 25, fastest of %d passes of %d "
       "batches\n",
-      processor_name().c_str(), passes, rounds);
+      zpbench::processor_name().c_str(), passes, rounds);
   Crossover dot{"kDotAvx2Min",
                 "products in one dot product",
                 zp::kDotAvx2Min,
@@ -318,7 +296,8 @@ int main(int argc, char **argv) {
     choose(*c);
     print(*c);
   }
-  printf("\nfor src/internal/thresholds.h (%s):\n", processor_name().c_str());
+  printf("\nfor src/internal/thresholds.h (%s):\n",
+         zpbench::processor_name().c_str());
   for (const Crossover *c : all)
     printf("  %s = %lld  (compiled %lld)\n", c->name, (long long)c->chosen,
            (long long)c->compiled);

@@ -1,0 +1,64 @@
+// Timing for the benchmark programs whose tables are not one ours-against-
+// one-baseline row (harness.h): the median time of one call, and the
+// processor's name for the heading.
+#ifndef ZP_BENCH_BATCH_TIMING_H
+#define ZP_BENCH_BATCH_TIMING_H
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zpbench {
+
+// Median over `reps` batches of the time of one call of f, in microseconds;
+// a batch lasts at least about 20 ms.
+template <class F>
+double time_us(F f, int reps) {
+  using Clock = std::chrono::steady_clock;
+  auto us_since = [](Clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  };
+  long batch = 1;
+  for (;;) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < batch; r++) f();
+    if (us_since(t0) > 20000 || batch > (1L << 20)) break;
+    batch *= 2;
+  }
+  std::vector<double> t;
+  for (int k = 0; k < reps; k++) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < batch; r++) f();
+    t.push_back(us_since(t0) / (double)batch);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+// The "model name" of /proc/cpuinfo, or "unknown processor".
+inline std::string processor_name() {
+  FILE *f = fopen("/proc/cpuinfo", "r");
+  std::string name = "unknown processor";
+  if (!f) return name;
+  char line[512];
+  while (fgets(line, sizeof line, f)) {
+    if (strncmp(line, "model name", 10) != 0) continue;
+    const char *colon = strchr(line, ':');
+    if (colon) {
+      name = colon + 1 + (colon[1] == ' ');
+      while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+        name.pop_back();
+    }
+    break;
+  }
+  fclose(f);
+  return name;
+}
+
+}  // namespace zpbench
+
+#endif
