@@ -1,9 +1,9 @@
-// Every vector transform kernel the processor has, word for word against the
-// portable kernel: forward and inverse transforms at every length 2^0 ..
+// Every vector transform kernel the processor has against the portable
+// kernel: forward and inverse transforms modulo q at every length 2^0 ..
 // 2^12 and sampled lengths up to 2^18 (past the depth-first cut and the
-// paired 16-word blocks), pointwise products at every length up to 80, for
-// each of the four primes, on inputs spread over [0, 4q), at its top, and
-// mixing both ends (so the differences + 4q of the inverse cross 2^52).
+// paired 16-word blocks), for each of the four primes, on inputs spread
+// over [0, 4q), at its top, and mixing both ends; one prime's share of a
+// product step by step, word for word.
 // Then the whole product with the kernel forced, against polmul64s.
 // Kernels this processor lacks are skipped with a message (valgrind, whose
 // processor has no AVX-512, skips the IFMA kernel; ASan runs it natively).
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "fast/kernel_choice.h"
-#include "fast/root_table.h"
 #include "fast/transform_product.h"
 #include "internal/cpu.h"
 #include "polyref.h"
@@ -77,6 +76,16 @@ std::string first_difference(const Words &got, const Words &want) {
   return "";
 }
 
+// The same with both sides reduced modulo q.
+std::string first_difference_mod(const Words &got, const Words &want,
+                                 uint64_t q) {
+  for (size_t i = 0; i < want.size(); i++)
+    if (got[i] % q != want[i] % q)
+      return "word " + std::to_string(i) + ": " + std::to_string(got[i]) +
+             " instead of " + std::to_string(want[i]) + " modulo q";
+  return "";
+}
+
 void PrintTo(const VectorKernel &vk, std::ostream *os) {
   *os << vk.kernel->name;
 }
@@ -87,28 +96,33 @@ void PrintTo(const VectorKernel &vk, std::ostream *os) {
 
 class VectorKernelTest : public ::testing::TestWithParam<VectorKernel> {};
 
+// Each kernel keeps its own root tables and redundant forms, so the
+// transforms are compared modulo q.
 TEST_P(VectorKernelTest, TransformsMatchPortable) {
   const VectorKernel vk = GetParam();
   SKIP_IF_ABSENT(vk);
   Rng g(0x1F3A);
   for (int j = 0; j < kMaxPrimes; j++) {
     const NttPrime &P = kNttPrimes[j];
+    const uint64_t q = P.m.q;
     for (int e : exponents()) {
-      const int64_t M = (int64_t)1 << e, half = M / 2 > 0 ? M / 2 : 1;
-      Words T((size_t)half), Ti((size_t)half);
-      build_roots(T.data(), M / 2, P, P.root);
-      build_roots(Ti.data(), M / 2, P, P.iroot);
+      const int64_t M = (int64_t)1 << e;
+      Words T((size_t)root_table_words(M)), Ti = T, VT = T, VTi = T;
+      kPortableKernel.build_roots(T.data(), M, P, false);
+      kPortableKernel.build_roots(Ti.data(), M, P, true);
+      vk.kernel->build_roots(VT.data(), M, P, false);
+      vk.kernel->build_roots(VTi.data(), M, P, true);
       for (const auto &s : kSpreads) {
-        Words a = residues(g, M, P.m.q, s.spread), want = a, got = a;
-        kPortableKernel.forward(want.data(), M, T.data(), P.m);
-        vk.kernel->forward(got.data(), M, T.data(), P.m);
-        ASSERT_EQ(first_difference(got, want), "")
+        Words a = residues(g, M, q, s.spread), want = a, got = a;
+        kPortableKernel.forward(want.data(), M, T.data(), P);
+        vk.kernel->forward(got.data(), M, VT.data(), P);
+        ASSERT_EQ(first_difference_mod(got, want, q), "")
             << "forward prime " << j << " M=2^" << e << " " << s.name
             << " seed " << g.seed();
         want = got = a;
-        kPortableKernel.inverse(want.data(), M, Ti.data(), P.m);
-        vk.kernel->inverse(got.data(), M, Ti.data(), P.m);
-        ASSERT_EQ(first_difference(got, want), "")
+        kPortableKernel.inverse(want.data(), M, Ti.data(), P);
+        vk.kernel->inverse(got.data(), M, VTi.data(), P);
+        ASSERT_EQ(first_difference_mod(got, want, q), "")
             << "inverse prime " << j << " M=2^" << e << " " << s.name
             << " seed " << g.seed();
       }
@@ -116,28 +130,47 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
   }
 }
 
-TEST_P(VectorKernelTest, PointwiseMatchPortable) {
+// One prime's share of a product, step by step (load and forward,
+// pointwise, inverse and store), against the portable kernel's canonical
+// residues: both shapes of L, lengths below one vector per block, and
+// operands at p - 1 near 2^63 (the widest loads).
+TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
   const VectorKernel vk = GetParam();
   SKIP_IF_ABSENT(vk);
   Rng g(0x9E1);
   for (int j = 0; j < kMaxPrimes; j++) {
-    const MontPrime m = kNttPrimes[j].m;
-    for (int64_t n = 0; n <= 80; n++) {
-      for (const auto &s : kSpreads) {
-        const Words a = residues(g, n, m.q, s.spread);
-        const Words b = residues(g, n, m.q, s.spread);
-        Words want = a, got = a;
-        kPortableKernel.pointwise_mul(want.data(), b.data(), n, m);
-        vk.kernel->pointwise_mul(got.data(), b.data(), n, m);
-        ASSERT_EQ(first_difference(got, want), "")
-            << "mul prime " << j << " n=" << n << " " << s.name << " seed "
-            << g.seed();
-        want = got = a;
-        kPortableKernel.pointwise_sqr(want.data(), n, m);
-        vk.kernel->pointwise_sqr(got.data(), n, m);
-        ASSERT_EQ(first_difference(got, want), "")
-            << "sqr prime " << j << " n=" << n << " " << s.name << " seed "
-            << g.seed();
+    const NttPrime &P = kNttPrimes[j];
+    for (int n : {1,  2,  3,  5,   8,   12,  17,   24,   25,   48,
+                  49, 96, 97, 200, 384, 385, 1000, 1536, 3072, 3073}) {
+      for (bool all_top : {false, true}) {
+        const int dA = (n - 1) / 2, dB = n - 1 - dA;
+        Poly a(dA + 1), b(dB + 1);
+        for (auto &x : a) x = all_top ? P63 - 1 : g.residue(P63);
+        for (auto &x : b) x = all_top ? P63 - 1 : g.residue(P63);
+        const TransformLength t = transform_length(n);
+        const int64_t L = t.L(), M = t.M();
+        auto share = [&](const TransformKernel &k, bool square) {
+          Words T((size_t)root_table_words(M)), fa((size_t)L), fb((size_t)L);
+          Words out((size_t)n);
+          k.build_roots(T.data(), M, P, false);
+          k.load_forward(a.data(), dA, fa.data(), t, P, T.data());
+          if (square) {
+            k.pointwise_sqr(fa.data(), L, P);
+          } else {
+            k.load_forward(b.data(), dB, fb.data(), t, P, T.data());
+            k.pointwise_mul(fa.data(), fb.data(), L, P);
+          }
+          k.build_roots(T.data(), M, P, true);
+          k.inverse_store(fa.data(), n, t, P, T.data(), out.data());
+          return out;
+        };
+        for (bool square : {false, true}) {
+          ASSERT_EQ(first_difference(share(*vk.kernel, square),
+                                     share(kPortableKernel, square)),
+                    "")
+              << (square ? "square" : "product") << " prime " << j << " n=" << n
+              << (all_top ? " all p - 1" : "") << " seed " << g.seed();
+        }
       }
     }
   }
@@ -146,7 +179,8 @@ TEST_P(VectorKernelTest, PointwiseMatchPortable) {
 // The product through the driver with this kernel forced: every length up
 // to 300 (both shapes 2^e and 3 2^e) and lengths around 2^12 and 3 2^11
 // against polmul64s; longer ones, at p = 2^63 - 25 only, against the
-// driver with the portable kernel.  Three and four primes, random and all-(p - 1) operands.
+// driver with the portable kernel.  Three and four primes, random and all-(p -
+// 1) operands.
 struct ProductCase {
   int n;
   bool against_classical;

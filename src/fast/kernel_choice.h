@@ -2,13 +2,13 @@
 // IFMA where present, else the portable kernel.  The feature word is filled
 // by the compiler runtime before main, so reading it on every call needs no
 // lock and no initialisation of our own, and the answer never changes within
-// a process.  Every kernel gives the same words, so the choice changes speed
-// only; tests and benchmarks force one by passing it to transform_mul.
+// a process.  Every kernel gives the same coefficients, so the choice changes
+// speed only; tests and benchmarks force one by passing it to transform_mul.
 #ifndef ZPOLY64_FAST_KERNEL_CHOICE_H
 #define ZPOLY64_FAST_KERNEL_CHOICE_H
 
-#include "fast/ntt_ifma.h"
-#include "fast/ntt_portable.h"
+#include "fast/product_ifma.h"
+#include "fast/product_portable.h"
 #include "fast/transform_kernel.h"
 #include "internal/cpu.h"
 

@@ -1,12 +1,15 @@
-// mont_mul of montgomery.h on eight lanes with the 52-bit multipliers of
-// AVX-512 IFMA, giving the same word as the scalar routine in every lane.
+// Arithmetic modulo a transform prime q < 2^50 on eight lanes with the
+// 52-bit multipliers of AVX-512 IFMA.  Two products:
 //
-// The scalar product is r = q + (T - k q) / 2^64 for T = x w and
-// k = T q^-1 mod 2^64.  With k = k1 + 2^52 k2 the division is done in two
-// exact steps, 52 bits and then 12 bits; each step subtracts a multiple of q
-// whose low bits equal those of the value it divides, so no carry or borrow
-// crosses the cut and the high halves of the IFMA products are subtracted
-// as they are.  Every function here needs avx512f and avx512ifma, which the
+// - shoup_v8(x, w) for a known w: with wc = floor(w 2^52 / q) precomputed,
+//   e = floor(x wc / 2^52) is the quotient of x w by q or one less, so
+//   x w - e q lies in [0, 2q) and is the low 52 bits of the difference of
+//   two low halves: three multiplies, no correction.
+// - mont52_v8(x, y) for two variable operands: Montgomery's product with
+//   R = 2^52, x y / 2^52 mod q.  The low halves of x y and k q agree by the
+//   choice of k, so the quotient is the difference of the high halves.
+//
+// Every function here needs avx512f, avx512dq and avx512ifma, which the
 // caller checks (kernel_choice.h).
 #ifndef ZPOLY64_FAST_MONTGOMERY_IFMA_H
 #define ZPOLY64_FAST_MONTGOMERY_IFMA_H
@@ -16,60 +19,71 @@
 #include "fast/montgomery.h"
 #include "internal/assert.h"
 
-#define ZP_TARGET_IFMA __attribute__((target("avx512f,avx512ifma")))
+#define ZP_TARGET_IFMA __attribute__((target("avx512f,avx512dq,avx512ifma")))
 
 namespace zp {
 namespace fast {
 
 typedef __m512i V8;
 
-struct MontPrimeV8 {
+constexpr u64 kMask52 = (1ull << 52) - 1;
+
+struct PrimeV8 {
   V8 q, q2, q4;
-  V8 qinv52;   // q^-1 mod 2^52
-  V8 qinv12s;  // (q^-1 mod 2^12) 2^40: the IFMA low half then gives k2 2^40
+  V8 qinv52;  // q^-1 mod 2^52
+  V8 mask52;
+  u64 sq;  // q itself, for the scalar forms
 };
 
-ZP_TARGET_IFMA static inline MontPrimeV8 mont_prime_v8(MontPrime m) {
-  MontPrimeV8 v;
+ZP_TARGET_IFMA static inline PrimeV8 prime_v8(MontPrime m) {
+  PrimeV8 v;
   v.q = _mm512_set1_epi64((long long)m.q);
   v.q2 = _mm512_set1_epi64((long long)(2 * m.q));
   v.q4 = _mm512_set1_epi64((long long)(4 * m.q));
-  v.qinv52 = _mm512_set1_epi64((long long)(m.qinv & ((1ull << 52) - 1)));
-  v.qinv12s = _mm512_set1_epi64((long long)((m.qinv & 0xfff) << 40));
+  v.qinv52 = _mm512_set1_epi64((long long)(m.qinv & kMask52));
+  v.mask52 = _mm512_set1_epi64((long long)kMask52);
+  v.sq = m.q;
   return v;
 }
 
-// The reduction of T = t0 + 2^52 t1 (t0 < 2^52, t1 < 2^52).
-ZP_TARGET_IFMA static inline V8 mont_reduce_v8(V8 t0, V8 t1,
-                                               const MontPrimeV8 &m) {
-  const V8 zero = _mm512_setzero_si512();
-  V8 k1 = _mm512_madd52lo_epu64(zero, t0, m.qinv52);  // k1 q = t0 mod 2^52
-  // T1 = (T - k1 q) / 2^52, in (-2^50, 2^52): a signed lane.
-  V8 T1 = _mm512_sub_epi64(t1, _mm512_madd52hi_epu64(zero, k1, m.q));
-  V8 k2s = _mm512_madd52lo_epu64(zero, T1, m.qinv12s);  // k2 q = T1 mod 2^12
-  V8 h2 = _mm512_madd52hi_epu64(zero, k2s, m.q);        // floor(k2 q / 2^12)
-  // (T1 - k2 q) / 2^12 = floor(T1 / 2^12) - h2; an arithmetic shift (DIRT:
-  // a negative lane is shifted with its sign), written as a vector shift
-  // because GCC 12 warns on _mm512_srai_epi64's undefined source operand.
-  V8 T1_shifted = (V8)((__v8di)T1 >> 12);
-  return _mm512_sub_epi64(_mm512_add_epi64(T1_shifted, m.q), h2);
+// A multiplier known in advance: w < q and its quotient wc.
+struct ShoupV8 {
+  V8 w, wc;
+};
+
+// floor(w 2^52 / q) for w < q, one division (for constants).
+static inline u64 shoup_quotient(u64 w, u64 q) {
+  return (u64)(((u128)w << 52) / q);
 }
 
-// mont_mul(x, w) for x < 2^52, w < 2^52 (then x w < 2^64 q as well).
-ZP_TARGET_IFMA static inline V8 mont_mul_v8(V8 x, V8 w, const MontPrimeV8 &m) {
-  const V8 zero = _mm512_setzero_si512();
-  return mont_reduce_v8(_mm512_madd52lo_epu64(zero, x, w),
-                        _mm512_madd52hi_epu64(zero, x, w), m);
+ZP_TARGET_IFMA static inline ShoupV8 shoup_constant_v8(u64 w, u64 q) {
+  return ShoupV8{_mm512_set1_epi64((long long)w),
+                 _mm512_set1_epi64((long long)shoup_quotient(w, q))};
 }
 
-// mont_mul(x, w) for x < 2^53, w < 2q: the multiplier reads 52 bits of x, so
-// bit 52 adds w to the high half.  x w < 2^53 2q < 2^64 q as mont_mul needs.
-ZP_TARGET_IFMA static inline V8 mont_mul_wide_v8(V8 x, V8 w,
-                                                 const MontPrimeV8 &m) {
+// x w mod q in [0, 2q) for x < 2^52.
+ZP_TARGET_IFMA static inline V8 shoup_v8(V8 x, V8 w, V8 wc, const PrimeV8 &m) {
   const V8 zero = _mm512_setzero_si512();
-  __mmask8 top = _mm512_test_epi64_mask(x, _mm512_set1_epi64(1ll << 52));
-  V8 t1 = _mm512_madd52hi_epu64(_mm512_maskz_mov_epi64(top, w), x, w);
-  return mont_reduce_v8(_mm512_madd52lo_epu64(zero, x, w), t1, m);
+  V8 e = _mm512_madd52hi_epu64(zero, x, wc);
+  V8 r = _mm512_sub_epi64(_mm512_madd52lo_epu64(zero, x, w),
+                          _mm512_madd52lo_epu64(zero, e, m.q));
+  return _mm512_and_si512(r, m.mask52);
+}
+
+ZP_TARGET_IFMA static inline V8 shoup_v8(V8 x, const ShoupV8 &s,
+                                         const PrimeV8 &m) {
+  return shoup_v8(x, s.w, s.wc, m);
+}
+
+// x y / 2^52 mod q for x, y < 2^52, in (0, q + x y / 2^52]: below 2q when
+// x y < 2^52 q.
+ZP_TARGET_IFMA static inline V8 mont52_v8(V8 x, V8 y, const PrimeV8 &m) {
+  const V8 zero = _mm512_setzero_si512();
+  V8 lo = _mm512_madd52lo_epu64(zero, x, y);
+  V8 hi = _mm512_madd52hi_epu64(zero, x, y);
+  V8 k = _mm512_madd52lo_epu64(zero, lo, m.qinv52);
+  V8 kq = _mm512_madd52hi_epu64(zero, k, m.q);
+  return _mm512_add_epi64(_mm512_sub_epi64(hi, kq), m.q);
 }
 
 // csub(x, c): x - c wraps above x exactly when x < c.  (The masked form
@@ -99,6 +113,42 @@ ZP_TARGET_IFMA static inline V8 load_v8(const u64 *p) {
 
 ZP_TARGET_IFMA static inline void store_v8(u64 *p, V8 x) {
   _mm512_storeu_si512((void *)p, x);
+}
+
+// Shifts by 52 written as vector operators: GCC 12 warns on the shift
+// intrinsics' undefined source operand.
+ZP_TARGET_IFMA static inline V8 shl52_v8(V8 x) { return (V8)((__v8du)x << 52); }
+
+ZP_TARGET_IFMA static inline V8 shr52_v8(V8 x) { return (V8)((__v8du)x >> 52); }
+
+// floor(w 2^52 / q) for w < q in every lane: a double-precision estimate
+// (w and the product are below 2^53, the error below 2) made exact by
+// checking the remainder w 2^52 - e q, which is formed from the halves of
+// e q without overflow.
+ZP_TARGET_IFMA static inline V8 shoup_quotient_v8(V8 w, const PrimeV8 &m) {
+  const V8 zero = _mm512_setzero_si512();
+  const __m512d scale = _mm512_set1_pd(4503599627370496.0 / (double)m.sq);
+  V8 e = _mm512_cvttpd_epu64(_mm512_mul_pd(_mm512_cvtepu64_pd(w), scale));
+  V8 hi = _mm512_madd52hi_epu64(zero, e, m.q);
+  V8 lo = _mm512_madd52lo_epu64(zero, e, m.q);
+  V8 r = _mm512_sub_epi64(shl52_v8(_mm512_sub_epi64(w, hi)), lo);
+  const V8 one = _mm512_set1_epi64(1);
+  for (int round = 0; round < 2; round++) {
+    __mmask8 low = _mm512_cmplt_epi64_mask(r, zero);
+    e = _mm512_mask_sub_epi64(e, low, e, one);
+    r = _mm512_mask_add_epi64(r, low, r, m.q);
+    __mmask8 high = _mm512_cmpge_epi64_mask(r, m.q);
+    e = _mm512_mask_add_epi64(e, high, e, one);
+    r = _mm512_mask_sub_epi64(r, high, r, m.q);
+  }
+  return e;
+}
+
+// ---- the same products on one word, for arrays too short for a vector ----
+
+static inline u64 shoup_scalar(u64 x, u64 w, u64 wc, u64 q) {
+  u64 e = (u64)(((u128)x * wc) >> 52);
+  return (x * w - e * q) & kMask52;
 }
 
 }  // namespace fast

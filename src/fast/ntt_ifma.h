@@ -1,38 +1,59 @@
-// The AVX-512 IFMA transform kernel: the passes of ntt_portable.h with eight
-// lanes of one block per vector, the same formulas in the same order and
-// montgomery_ifma.h's products, so every word it leaves is the portable
-// kernel's.  Blocks of 16 words take two blocks per vector (four lanes
-// each, each half with its own roots), shorter blocks and the radix-2 pairs
-// are permuted across blocks (ntt_ifma_small.h); arrays too short for
-// either stay with the portable code.  All bounds are those of
-// ntt_portable.h, restated where the vector code relies on them.
+// The AVX-512 IFMA transforms: the passes of ntt_portable.h (same root
+// order, same block walk) on eight lanes, with Shoup products by the
+// roots.  The root table therefore holds each root with its quotient:
+// words [0, M/2) the canonical roots, [M/2, M) their quotients.  Blocks of
+// at least 32 words take one block per vector, blocks of 16 two, shorter
+// blocks and the radix-2 pairs are permuted across blocks
+// (ntt_ifma_small.h); arrays of 16 words or fewer run the same butterflies
+// word by word.  The words left are those of the portable kernel modulo q.
 #ifndef ZPOLY64_FAST_NTT_IFMA_H
 #define ZPOLY64_FAST_NTT_IFMA_H
 
 #include "fast/montgomery_ifma.h"
 #include "fast/ntt_ifma_butterfly.h"
 #include "fast/ntt_ifma_small.h"
-#include "fast/ntt_portable.h"
+#include "fast/ntt_primes.h"
 
 namespace zp {
 namespace fast {
 
-// Block k of 4h words, h a multiple of 8; `first` is block 0.  The
-// constants are copied in so that the stores to a need not reload them.
+static inline RootWord root_word(RootTable R, i64 k) {
+  return RootWord{R.w[k], R.wc[k]};
+}
+
+// Block k of 4h words word by word.
+template <bool inverse>
+ZP_TARGET_IFMA static inline void radix4_words(u64 *a, i64 h, i64 k,
+                                               RootTable R, const WordOps &o) {
+  const RootWord s1 = root_word(R, k), s2 = root_word(R, 2 * k),
+                 s3 = root_word(R, 2 * k + 1);
+  for (i64 i = 0; i < h; i++) {
+    if (inverse)
+      inv_butterfly<false>(o, a[i], a[h + i], a[2 * h + i], a[3 * h + i], s1,
+                           s2, s3);
+    else
+      fwd_butterfly<false>(o, a[i], a[h + i], a[2 * h + i], a[3 * h + i], s1,
+                           s2, s3);
+  }
+}
+
+// Block k of 4h words, h a multiple of 8; `first` is block 0.
 template <bool inverse, bool first>
 ZP_TARGET_IFMA static inline void radix4_loop_v8(u64 *a, i64 h, i64 k,
-                                                 const u64 *T,
-                                                 const MontPrimeV8 m) {
-  const V8 s1 = _mm512_set1_epi64((long long)T[k]);
-  const V8 s2 = _mm512_set1_epi64((long long)T[2 * k]);
-  const V8 s3 = _mm512_set1_epi64((long long)T[2 * k + 1]);
+                                                 RootTable R, const VecOps &o) {
+  const ShoupV8 s1 = {_mm512_set1_epi64((long long)R.w[k]),
+                      _mm512_set1_epi64((long long)R.wc[k])};
+  const ShoupV8 s2 = {_mm512_set1_epi64((long long)R.w[2 * k]),
+                      _mm512_set1_epi64((long long)R.wc[2 * k])};
+  const ShoupV8 s3 = {_mm512_set1_epi64((long long)R.w[2 * k + 1]),
+                      _mm512_set1_epi64((long long)R.wc[2 * k + 1])};
   for (i64 i = 0; i < h; i += 8) {
     V8 a0 = load_v8(a + i), a1 = load_v8(a + h + i);
     V8 a2 = load_v8(a + 2 * h + i), a3 = load_v8(a + 3 * h + i);
     if (inverse)
-      inv_butterfly_v8<first>(a0, a1, a2, a3, s1, s2, s3, m);
+      inv_butterfly<first>(o, a0, a1, a2, a3, s1, s2, s3);
     else
-      fwd_butterfly_v8<first>(a0, a1, a2, a3, s1, s2, s3, m);
+      fwd_butterfly<first>(o, a0, a1, a2, a3, s1, s2, s3);
     store_v8(a + i, a0);
     store_v8(a + h + i, a1);
     store_v8(a + 2 * h + i, a2);
@@ -41,12 +62,12 @@ ZP_TARGET_IFMA static inline void radix4_loop_v8(u64 *a, i64 h, i64 k,
 }
 
 template <bool inverse>
-ZP_TARGET_IFMA static inline void radix4_v8(u64 *a, i64 h, i64 k, const u64 *T,
-                                            const MontPrimeV8 &m) {
+ZP_TARGET_IFMA static inline void radix4_v8(u64 *a, i64 h, i64 k, RootTable R,
+                                            const VecOps &o) {
   if (k == 0)
-    radix4_loop_v8<inverse, true>(a, h, k, T, m);
+    radix4_loop_v8<inverse, true>(a, h, k, R, o);
   else
-    radix4_loop_v8<inverse, false>(a, h, k, T, m);
+    radix4_loop_v8<inverse, false>(a, h, k, R, o);
 }
 
 // Four words at p in the low half and four at p + 16 in the high half,
@@ -67,34 +88,27 @@ ZP_TARGET_IFMA static inline V8 two_roots(u64 lo, u64 hi) {
                                  _mm512_set1_epi64((long long)hi));
 }
 
+ZP_TARGET_IFMA static inline ShoupV8 two_roots(RootTable R, i64 k0, i64 k1) {
+  return ShoupV8{two_roots(R.w[k0], R.w[k1]), two_roots(R.wc[k0], R.wc[k1])};
+}
+
 // `blocks` blocks of 16 words (an even number) from block kb on: blocks
-// k and k + 1 share a vector.  Block 0 has its own formulas, so the pair
-// holding it goes to the portable code.
+// k and k + 1 share a vector.
 template <bool inverse>
 ZP_TARGET_IFMA static inline void radix4_16_pairs_v8(u64 *a, i64 blocks, i64 kb,
-                                                     const u64 *T, MontPrime mp,
-                                                     const MontPrimeV8 &m) {
+                                                     RootTable R,
+                                                     const VecOps &o) {
   for (i64 j = 0; j < blocks; j += 2, a += 32) {
     const i64 k = kb + j;
-    if (k == 0) {
-      if (inverse) {
-        inv_radix4_first(a, 4, T, mp);
-        inv_radix4(a + 16, 4, 1, T, mp);
-      } else {
-        fwd_radix4_first(a, 4, T, mp);
-        fwd_radix4(a + 16, 4, 1, T, mp);
-      }
-      continue;
-    }
-    const V8 s1 = two_roots(T[k], T[k + 1]);
-    const V8 s2 = two_roots(T[2 * k], T[2 * k + 2]);
-    const V8 s3 = two_roots(T[2 * k + 1], T[2 * k + 3]);
+    const ShoupV8 s1 = two_roots(R, k, k + 1);
+    const ShoupV8 s2 = two_roots(R, 2 * k, 2 * k + 2);
+    const ShoupV8 s3 = two_roots(R, 2 * k + 1, 2 * k + 3);
     V8 a0 = load_two_v4(a), a1 = load_two_v4(a + 4);
     V8 a2 = load_two_v4(a + 8), a3 = load_two_v4(a + 12);
     if (inverse)
-      inv_butterfly_v8<false>(a0, a1, a2, a3, s1, s2, s3, m);
+      inv_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
     else
-      fwd_butterfly_v8<false>(a0, a1, a2, a3, s1, s2, s3, m);
+      fwd_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
     store_two_v4(a, a0);
     store_two_v4(a + 4, a1);
     store_two_v4(a + 8, a2);
@@ -102,121 +116,180 @@ ZP_TARGET_IFMA static inline void radix4_16_pairs_v8(u64 *a, i64 blocks, i64 kb,
   }
 }
 
+struct IfmaOps {
+  VecOps v;
+  WordOps w;
+};
+
 // One radix-4 level over the S / len blocks of len words from block kb on.
 template <bool inverse>
 ZP_TARGET_IFMA static inline void radix4_level_v8(u64 *a, i64 S, i64 len,
-                                                  i64 kb, const u64 *T,
-                                                  MontPrime mp,
-                                                  const MontPrimeV8 &m) {
+                                                  i64 kb, RootTable R,
+                                                  const IfmaOps &o) {
   const i64 h = len / 4, blocks = S / len;
   if (h >= 8) {
     for (i64 j = 0; j < blocks; j++)
-      radix4_v8<inverse>(a + j * len, h, kb + j, T, m);
+      radix4_v8<inverse>(a + j * len, h, kb + j, R, o.v);
   } else if (h == 4 && blocks % 2 == 0) {
-    radix4_16_pairs_v8<inverse>(a, blocks, kb, T, mp, m);
+    radix4_16_pairs_v8<inverse>(a, blocks, kb, R, o.v);
   } else if (h == 2 && blocks % 4 == 0) {
-    radix4_short_blocks_v8<inverse, 2>(a, blocks, kb, T, mp, m);
+    radix4_short_blocks_v8<inverse, 2>(a, blocks, kb, R, o.v);
   } else if (h == 1 && blocks % 8 == 0) {
-    radix4_short_blocks_v8<inverse, 1>(a, blocks, kb, T, mp, m);
+    radix4_short_blocks_v8<inverse, 1>(a, blocks, kb, R, o.v);
   } else {
-    for (i64 j = 0; j < blocks; j++) {
-      if (inverse && kb + j == 0)
-        inv_radix4_first(a + j * len, h, T, mp);
-      else if (inverse)
-        inv_radix4(a + j * len, h, kb + j, T, mp);
-      else if (kb + j == 0)
-        fwd_radix4_first(a + j * len, h, T, mp);
-      else
-        fwd_radix4(a + j * len, h, kb + j, T, mp);
-    }
+    for (i64 j = 0; j < blocks; j++)
+      radix4_words<inverse>(a + j * len, h, kb + j, R, o.w);
   }
 }
 
-// fwd_block and inv_block of ntt_portable.h, level by level.
+template <bool inverse>
+ZP_TARGET_IFMA static inline void radix2_level_v8(u64 *a, i64 S, i64 k0,
+                                                  RootTable R,
+                                                  const IfmaOps &o) {
+  if (S % 16 == 0) return radix2_pairs_v8<inverse>(a, S / 2, k0, R, o.v);
+  for (i64 j = 0; j < S / 2; j++) {
+    const RootWord w = root_word(R, k0 + j);
+    if (inverse)
+      inv_pair(o.w, a[2 * j], a[2 * j + 1], w);
+    else
+      fwd_pair(o.w, a[2 * j], a[2 * j + 1], w);
+  }
+}
+
+constexpr i64 kIfmaIterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
+
 ZP_TARGET_IFMA static inline void fwd_block_v8(u64 *a, i64 S, i64 k,
-                                               const u64 *T, MontPrime mp,
-                                               const MontPrimeV8 &m) {
+                                               RootTable R, const IfmaOps &o) {
   i64 len = S, kb = k;
   for (; len >= 4; len >>= 2, kb <<= 2)
-    radix4_level_v8<false>(a, S, len, kb, T, mp, m);
-  if (len == 2 && S % 16 == 0)
-    radix2_pairs_v8<false>(a, S / 2, kb, T, m);
-  else if (len == 2)
-    fwd_radix2_pairs(a, S / 2, kb, T, mp);
+    radix4_level_v8<false>(a, S, len, kb, R, o);
+  if (len == 2) radix2_level_v8<false>(a, S, kb, R, o);
 }
 
 ZP_TARGET_IFMA static inline void inv_block_v8(u64 *a, i64 S, i64 k,
-                                               const u64 *Ti, MontPrime mp,
-                                               const MontPrimeV8 &m) {
+                                               RootTable R, const IfmaOps &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
   i64 len = (levels & 1) ? 2 : 1;
-  if (len == 2 && S % 16 == 0)
-    radix2_pairs_v8<true>(a, S / 2, k << (levels - 1), Ti, m);
-  else if (len == 2)
-    inv_radix2_pairs(a, S / 2, k << (levels - 1), Ti, mp);
+  if (len == 2) radix2_level_v8<true>(a, S, k << (levels - 1), R, o);
   for (len *= 4; len <= S; len <<= 2)
-    radix4_level_v8<true>(a, S, len, k * (S / len), Ti, mp, m);
+    radix4_level_v8<true>(a, S, len, k * (S / len), R, o);
 }
 
 ZP_TARGET_IFMA static inline void fwd_depth_first_v8(u64 *a, i64 S, i64 k,
-                                                     const u64 *T, MontPrime mp,
-                                                     const MontPrimeV8 &m) {
-  if (S <= kIterBlock) return fwd_block_v8(a, S, k, T, mp, m);
-  radix4_v8<false>(a, S / 4, k, T, m);
+                                                     RootTable R,
+                                                     const IfmaOps &o) {
+  if (S <= kIfmaIterBlock) return fwd_block_v8(a, S, k, R, o);
+  radix4_v8<false>(a, S / 4, k, R, o.v);
   for (i64 c = 0; c < 4; c++)
-    fwd_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, T, mp, m);
+    fwd_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
 }
 
 ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, i64 S, i64 k,
-                                                     const u64 *Ti,
-                                                     MontPrime mp,
-                                                     const MontPrimeV8 &m) {
-  if (S <= kIterBlock) return inv_block_v8(a, S, k, Ti, mp, m);
+                                                     RootTable R,
+                                                     const IfmaOps &o) {
+  if (S <= kIfmaIterBlock) return inv_block_v8(a, S, k, R, o);
   for (i64 c = 0; c < 4; c++)
-    inv_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, Ti, mp, m);
-  radix4_v8<true>(a, S / 4, k, Ti, m);
+    inv_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
+  radix4_v8<true>(a, S / 4, k, R, o.v);
 }
 
+ZP_TARGET_IFMA static inline IfmaOps ifma_ops(const NttPrime &P) {
+  return IfmaOps{VecOps{prime_v8(P.m)}, word_ops(P.m.q)};
+}
+
+static inline RootTable ifma_table(const u64 *T, i64 M) {
+  i64 half = M / 2;
+  return RootTable{T, T + half};
+}
+
+// Transforms of M = 2^e words in [0, 4q), results in [0, 4q); the inverse
+// multiplies by M.
 ZP_TARGET_IFMA static inline void ifma_forward(u64 *a, i64 M, const u64 *T,
-                                               MontPrime m) {
-  fwd_depth_first_v8(a, M, 0, T, m, mont_prime_v8(m));
+                                               const NttPrime &P) {
+  fwd_depth_first_v8(a, M, 0, ifma_table(T, M), ifma_ops(P));
 }
 
 ZP_TARGET_IFMA static inline void ifma_inverse(u64 *a, i64 M, const u64 *Ti,
-                                               MontPrime m) {
-  inv_depth_first_v8(a, M, 0, Ti, m, mont_prime_v8(m));
+                                               const NttPrime &P) {
+  inv_depth_first_v8(a, M, 0, ifma_table(Ti, M), ifma_ops(P));
 }
 
-// Inputs < 4q < 2^52: the 52-bit product; a tail of n mod 8 words is
-// portable.
+// Plain canonical residue of a root stored as w R mod q (R = 2^64).
+static inline u64 plain_root(u64 wR, MontPrime m) {
+  return csub(mont_mul(wR, 1, m), m.q);
+}
+
+// The table for transforms of M words: T[k] = w_{2^(d+1)}^rev_d(k) built
+// from T[0] = 1 by T[2^d + i] = w_{2^(d+2)} T[i], then every quotient.
+// The inverse table takes the inverted roots.  M words (one when M = 1).
+ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
+                                                   const NttPrime &P,
+                                                   bool inverse) {
+  const i64 half = M / 2;
+  if (half <= 0) {
+    T[0] = 0;
+    return;
+  }
+  const u64 q = P.m.q;
+  const u64 *w = inverse ? P.iroot : P.root;
+  const PrimeV8 m = prime_v8(P.m);
+  T[0] = 1;
+  for (i64 len = 1, d = 0; len < half; len <<= 1, d++) {
+    const u64 step = plain_root(w[d + 2], P.m);
+    if (len < 8) {
+      for (i64 i = 0; i < len; i++) T[len + i] = (u64)((u128)T[i] * step % q);
+      continue;
+    }
+    const ShoupV8 s = shoup_constant_v8(step, q);
+    for (i64 i = 0; i < len; i += 8)
+      store_v8(T + len + i, csub_v8(shoup_v8(load_v8(T + i), s, m), m.q));
+  }
+  u64 *wc = T + half;
+  if (half < 8) {
+    for (i64 i = 0; i < half; i++) wc[i] = shoup_quotient(T[i], q);
+    return;
+  }
+  for (i64 i = 0; i < half; i += 8)
+    store_v8(wc + i, shoup_quotient_v8(load_v8(T + i), m));
+}
+
+// x y / 2^52 mod q on one word, x, y < 2^52, as mont52_v8.
+static inline u64 mont52_word(u64 x, u64 y, MontPrime m) {
+  u128 t = (u128)x * y;
+  u64 lo = (u64)t & kMask52, hi = (u64)(t >> 52);
+  u64 k = (lo * m.qinv) & kMask52;
+  return hi - (u64)(((u128)k * m.q) >> 52) + m.q;
+}
+
+// a[i] <- a[i] b[i] / 2^52 mod q in [0, 2q) for inputs < 4q: each is first
+// brought below 2q, so the product is below 4q^2 < 2^52 q.
 ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
-                                                     i64 n, MontPrime m) {
-  const MontPrimeV8 v = mont_prime_v8(m);
+                                                     i64 n, const NttPrime &P) {
+  const PrimeV8 v = prime_v8(P.m);
   i64 i = 0;
   for (; i + 8 <= n; i += 8) {
-    V8 x = load_v8(a + i), y = load_v8(b + i);
-    ZP_ASSERT(all_below_v8(x, v.q4) && all_below_v8(y, v.q4));
-    store_v8(a + i, mont_mul_v8(x, y, v));
+    V8 x = csub_v8(load_v8(a + i), v.q2), y = csub_v8(load_v8(b + i), v.q2);
+    store_v8(a + i, mont52_v8(x, y, v));
   }
-  portable_pointwise_mul(a + i, b + i, n - i, m);
+  const u64 q2 = 2 * P.m.q;
+  for (; i < n; i++) a[i] = mont52_word(csub(a[i], q2), csub(b[i], q2), P.m);
 }
 
 ZP_TARGET_IFMA static inline void ifma_pointwise_sqr(u64 *a, i64 n,
-                                                     MontPrime m) {
-  const MontPrimeV8 v = mont_prime_v8(m);
+                                                     const NttPrime &P) {
+  const PrimeV8 v = prime_v8(P.m);
   i64 i = 0;
   for (; i + 8 <= n; i += 8) {
-    V8 x = load_v8(a + i);
-    ZP_ASSERT(all_below_v8(x, v.q4));
-    store_v8(a + i, mont_mul_v8(x, x, v));
+    V8 x = csub_v8(load_v8(a + i), v.q2);
+    store_v8(a + i, mont52_v8(x, x, v));
   }
-  portable_pointwise_sqr(a + i, n - i, m);
+  const u64 q2 = 2 * P.m.q;
+  for (; i < n; i++) {
+    u64 x = csub(a[i], q2);
+    a[i] = mont52_word(x, x, P.m);
+  }
 }
-
-constexpr TransformKernel kIfmaKernel = {"avx512ifma", ifma_forward,
-                                         ifma_inverse, ifma_pointwise_mul,
-                                         ifma_pointwise_sqr};
 
 }  // namespace fast
 }  // namespace zp

@@ -2,17 +2,21 @@
 // blocks of 4 and 8 words and the radix-2 pairs.  Four vectors (32 words)
 // are permuted so that each lane holds one block's word of one quarter,
 // with each lane's own roots, then go through the same butterflies as the
-// long blocks and are permuted back.  The group that holds block 0 goes to
-// the portable code (block 0 has its own formulas).
+// long blocks and are permuted back.
 #ifndef ZPOLY64_FAST_NTT_IFMA_SMALL_H
 #define ZPOLY64_FAST_NTT_IFMA_SMALL_H
 
 #include "fast/montgomery_ifma.h"
 #include "fast/ntt_ifma_butterfly.h"
-#include "fast/ntt_portable.h"
 
 namespace zp {
 namespace fast {
+
+// A root table: the roots in the order of ntt_portable.h, canonical, and
+// their Shoup quotients.
+struct RootTable {
+  const u64 *w, *wc;
+};
 
 ZP_TARGET_IFMA static inline V8 lanes(long long i0, long long i1, long long i2,
                                       long long i3, long long i4, long long i5,
@@ -68,59 +72,56 @@ ZP_TARGET_IFMA static inline void scatter_quarters(u64 *a, const V8 c[4]) {
   store_v8(a + 24, pick(q01, join_hi, q23));
 }
 
-// `blocks` blocks of 4h words (h = 1 or 2) from block kb on, a multiple of
-// 8 / h of them.
-template <bool inverse, int h>
-ZP_TARGET_IFMA static inline void radix4_short_blocks_v8(u64 *a, i64 blocks,
-                                                         i64 kb, const u64 *T,
-                                                         MontPrime mp,
-                                                         const MontPrimeV8 m) {
-  constexpr i64 per = 8 / h;  // blocks per group of 32 words
-  // Lane l belongs to block l / h of the group: the roots T[k + l / h] and
-  // T[2 (k + l / h)], T[2 (k + l / h) + 1] from T[k ..] and T[2k ..].
+// Lanes of the roots of 8 / h consecutive blocks from the table at k: the
+// top root of each block and its two children.
+template <int h>
+ZP_TARGET_IFMA static inline void short_block_roots(const u64 *t, i64 k, V8 &s1,
+                                                    V8 &s2, V8 &s3) {
   const V8 spread =
       h == 1 ? lanes(0, 1, 2, 3, 4, 5, 6, 7) : lanes(0, 0, 1, 1, 2, 2, 3, 3);
   const V8 even =
       h == 1 ? lanes(0, 2, 4, 6, 8, 10, 12, 14) : lanes(0, 0, 2, 2, 4, 4, 6, 6);
   const V8 odd =
       h == 1 ? lanes(1, 3, 5, 7, 9, 11, 13, 15) : lanes(1, 1, 3, 3, 5, 5, 7, 7);
+  const V8 t1 = load_v8(t + k);
+  s1 = pick(t1, spread, t1);
+  // t[2k ..] holds 16 roots for h = 1 and 8 for h = 2; no word past the
+  // level's last root is read.
+  const V8 r0 = load_v8(t + 2 * k);
+  const V8 r1 = h == 1 ? load_v8(t + 2 * k + 8) : r0;
+  s2 = pick(r0, even, r1);
+  s3 = pick(r0, odd, r1);
+}
+
+// `blocks` blocks of 4h words (h = 1 or 2) from block kb on, a multiple of
+// 8 / h of them.  Block 0's roots (1, 1, w_4) are in the table, so the
+// general butterfly serves it too.
+template <bool inverse, int h>
+ZP_TARGET_IFMA static inline void radix4_short_blocks_v8(u64 *a, i64 blocks,
+                                                         i64 kb, RootTable R,
+                                                         const VecOps &o) {
+  constexpr i64 per = 8 / h;  // blocks per group of 32 words
   for (i64 j = 0; j < blocks; j += per, a += 32) {
-    const i64 k = kb + j;
-    if (k == 0) {
-      for (i64 b = 0; b < per; b++) {
-        if (inverse && b == 0)
-          inv_radix4_first(a, h, T, mp);
-        else if (inverse)
-          inv_radix4(a + 4 * h * b, h, b, T, mp);
-        else if (b == 0)
-          fwd_radix4_first(a, h, T, mp);
-        else
-          fwd_radix4(a + 4 * h * b, h, b, T, mp);
-      }
-      continue;
-    }
-    const V8 t1 = load_v8(T + k), s1 = pick(t1, spread, t1);
-    // T[2k ..] holds 16 roots for h = 1 and 8 for h = 2 (the table has
-    // M / 2 words; no word past the level's last root is read).
-    const V8 r0 = load_v8(T + 2 * k);
-    const V8 r1 = h == 1 ? load_v8(T + 2 * k + 8) : r0;
-    const V8 s2 = pick(r0, even, r1), s3 = pick(r0, odd, r1);
+    ShoupV8 s1, s2, s3;
+    short_block_roots<h>(R.w, kb + j, s1.w, s2.w, s3.w);
+    short_block_roots<h>(R.wc, kb + j, s1.wc, s2.wc, s3.wc);
     V8 c[4];
     gather_quarters<h>(a, c);
     if (inverse)
-      inv_butterfly_v8<false>(c[0], c[1], c[2], c[3], s1, s2, s3, m);
+      inv_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
     else
-      fwd_butterfly_v8<false>(c[0], c[1], c[2], c[3], s1, s2, s3, m);
+      fwd_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
     scatter_quarters<h>(a, c);
   }
 }
 
-// fwd_radix2_pairs and inv_radix2_pairs, `pairs` a multiple of 8: the even
-// and odd words of 16 are split into two vectors and joined again.
+// The radix-2 level on `pairs` pairs (a multiple of 8) with the roots
+// from k0 on: the even and odd words of 16 are split into two vectors and
+// joined again.
 template <bool inverse>
 ZP_TARGET_IFMA static inline void radix2_pairs_v8(u64 *a, i64 pairs, i64 k0,
-                                                  const u64 *T,
-                                                  const MontPrimeV8 m) {
+                                                  RootTable R,
+                                                  const VecOps &o) {
   const V8 even = lanes(0, 2, 4, 6, 8, 10, 12, 14);
   const V8 odd = lanes(1, 3, 5, 7, 9, 11, 13, 15);
   const V8 first = lanes(0, 8, 1, 9, 2, 10, 3, 11);
@@ -128,21 +129,13 @@ ZP_TARGET_IFMA static inline void radix2_pairs_v8(u64 *a, i64 pairs, i64 k0,
   for (i64 j = 0; j < pairs; j += 8) {
     V8 v0 = load_v8(a + 2 * j), v1 = load_v8(a + 2 * j + 8);
     V8 x = pick(v0, even, v1), y = pick(v0, odd, v1);
-    V8 w = load_v8(T + k0 + j);
-    ZP_ASSERT(all_below_v8(x, m.q4) && all_below_v8(y, m.q4));
-    V8 u, v;
-    if (inverse) {
-      // Inputs < 4q: the sum < 8q comes back below 4q; the difference
-      // + 4q is < 8q and takes the wide product.
-      u = csub_v8(add_v8(x, y), m.q4);
-      v = mont_mul_wide_v8(sub_add_v8(x, y, m.q4), w, m);
-    } else {
-      V8 x0 = csub_v8(x, m.q2), t = mont_mul_v8(y, w, m);  // both < 2q
-      u = add_v8(x0, t);
-      v = sub_add_v8(x0, t, m.q2);
-    }
-    store_v8(a + 2 * j, pick(u, first, v));
-    store_v8(a + 2 * j + 8, pick(u, second, v));
+    const ShoupV8 w = {load_v8(R.w + k0 + j), load_v8(R.wc + k0 + j)};
+    if (inverse)
+      inv_pair(o, x, y, w);
+    else
+      fwd_pair(o, x, y, w);
+    store_v8(a + 2 * j, pick(x, first, y));
+    store_v8(a + 2 * j + 8, pick(x, second, y));
   }
 }
 

@@ -14,7 +14,6 @@
 #define ZPOLY64_FAST_NTT_PORTABLE_H
 
 #include "fast/montgomery.h"
-#include "fast/transform_kernel.h"
 #include "internal/assert.h"
 
 namespace zp {
@@ -196,10 +195,6 @@ static inline void portable_pointwise_mul(u64 *a, const u64 *b, i64 n,
 static inline void portable_pointwise_sqr(u64 *a, i64 n, MontPrime m) {
   for (i64 i = 0; i < n; i++) a[i] = mont_mul(a[i], a[i], m);
 }
-
-constexpr TransformKernel kPortableKernel = {
-    "portable", portable_forward, portable_inverse, portable_pointwise_mul,
-    portable_pointwise_sqr};
 
 }  // namespace fast
 }  // namespace zp

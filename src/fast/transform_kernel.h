@@ -1,29 +1,46 @@
-// The interface every transform kernel provides, and the one place where
-// the kernel of the process is chosen.
+// The interface every transform kernel provides: the steps of one prime's
+// share of a product (transform_product.h), each free to keep its own
+// representation in between (root tables, the factor its pointwise
+// product leaves), and the Chinese remainder step.  What leaves a kernel
+// (the canonical residues of the product modulo each prime, and the
+// coefficients modulo p) is the same for every kernel.
 //
-// A kernel works on one prime and one array of M = 2^e words (e >= 0) in
-// [0, 4q), and leaves its results in [0, 4q).  The forward transform takes
-// natural order to the bit-reversed order of the evaluation points; the
-// inverse takes that order back and multiplies by M.  Both read the root
-// table built by build_roots (forward or inverse roots, M / 2 words).
-// Kernels for other instruction sets go beside the portable one and are
-// picked in transform_kernel() from the processor's features.
+// The transforms work on blocks of M = 2^e words in [0, 4q) and leave
+// results in [0, 4q); the forward one takes natural order to the
+// bit-reversed order of the evaluation points, the inverse takes that
+// order back and multiplies by M.  Kernels for other instruction sets go
+// beside the portable one and are picked in kernel_choice.h.
 #ifndef ZPOLY64_FAST_TRANSFORM_KERNEL_H
 #define ZPOLY64_FAST_TRANSFORM_KERNEL_H
 
-#include "fast/montgomery.h"
+#include "fast/ntt_primes.h"
+#include "fast/transform_length.h"
 
 namespace zp {
 namespace fast {
 
+// Words of one root table for blocks of M words, for every kernel.
+static inline i64 root_table_words(i64 M) { return M > 1 ? M : 1; }
+
 struct TransformKernel {
   const char *name;
-  void (*forward)(u64 *a, i64 M, const u64 *roots, MontPrime m);
-  void (*inverse)(u64 *a, i64 M, const u64 *iroots, MontPrime m);
-  // a[i] <- a[i] b[i] / R mod q, in [0, 2q).
-  void (*pointwise_mul)(u64 *a, const u64 *b, i64 n, MontPrime m);
-  // a[i] <- a[i]^2 / R mod q, in [0, 2q).
-  void (*pointwise_sqr)(u64 *a, i64 n, MontPrime m);
+  // T (root_table_words(M) words) <- the forward or the inverse roots.
+  void (*build_roots)(u64 *T, i64 M, const NttPrime &P, bool inverse);
+  // a[0 .. L-1] <- the transform of A[0 .. dA] (residues below 2^63).
+  void (*load_forward)(const i64 *A, i64 dA, u64 *a, TransformLength t,
+                       const NttPrime &P, const u64 *T);
+  // a[i] <- a[i] b[i] times the kernel's own factor (undone below).
+  void (*pointwise_mul)(u64 *a, const u64 *b, i64 n, const NttPrime &P);
+  void (*pointwise_sqr)(u64 *a, i64 n, const NttPrime &P);
+  // out[0 .. n-1] <- the canonical residues of the product whose pointwise
+  // products are in a; out may be a itself.
+  void (*inverse_store)(u64 *a, i64 n, TransformLength t, const NttPrime &P,
+                        const u64 *Ti, u64 *out);
+  // C[i] for i < n from y[j][i], the canonical residues modulo prime j.
+  void (*crt)(const u64 *const y[], int r, i64 n, u64 p, i64 *C);
+  // The bare transforms of M words with the kernel's tables, for tests.
+  void (*forward)(u64 *a, i64 M, const u64 *T, const NttPrime &P);
+  void (*inverse)(u64 *a, i64 M, const u64 *Ti, const NttPrime &P);
 };
 
 }  // namespace fast

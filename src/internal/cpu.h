@@ -10,10 +10,12 @@ namespace zp {
 
 static inline bool have_avx2() { return __builtin_cpu_supports("avx2"); }
 
-// The 52-bit multipliers on 512-bit vectors (the runtime also checks that the
-// operating system saves the vector state).
+// The 52-bit multipliers on 512-bit vectors, with the double-word
+// conversions of avx512dq (the runtime also checks that the operating system
+// saves the vector state).
 static inline bool have_avx512ifma() {
   return __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("avx512dq") &&
          __builtin_cpu_supports("avx512ifma");
 }
 

@@ -1,0 +1,281 @@
+// The IFMA kernel's steps of a transform product (see product_portable.h
+// for the same steps word by word): coefficients reduced modulo q eight at
+// a time, the radix-3 twist with the twiddles kept in Montgomery form
+// (R = 2^52) and stepped by one product per vector, the pointwise products
+// of ntt_ifma.h (factor 2^-52), the untwist with the scaling folded into
+// one Shoup product per output, and Garner's digits eight at a time.
+// Arrays of fewer than eight words per block take the portable twist with
+// this kernel's transforms.
+#ifndef ZPOLY64_FAST_PRODUCT_IFMA_H
+#define ZPOLY64_FAST_PRODUCT_IFMA_H
+
+#include "fast/crt.h"
+#include "fast/ntt_ifma.h"
+#include "fast/product_portable.h"
+
+namespace zp {
+namespace fast {
+
+// x 2^52 mod q: the Montgomery form of x for R = 2^52.
+static inline u64 to_mont52(u64 x, u64 q) {
+  return (u64)(((u128)(x % q) << 52) % q);
+}
+
+static inline u64 mulmod_q(u64 a, u64 b, u64 q) {
+  return (u64)((u128)a * b % q);
+}
+
+// Eight coefficients of A from j on, zero past dA; masked-off lanes are not
+// accessed.
+ZP_TARGET_IFMA static inline V8 load_coeffs(const i64 *A, i64 dA, i64 j) {
+  const i64 left = dA + 1 - j;
+  if (left >= 8) return load_v8((const u64 *)A + j);
+  if (left <= 0) return _mm512_setzero_si512();
+  return _mm512_maskz_loadu_epi64((__mmask8)((1u << left) - 1),
+                                  (const void *)(A + j));
+}
+
+// x mod q in [0, 4q) for words x < 2^63: x = h 2^52 + l with l < 2^52 < 8q
+// brought below 2q by two subtractions and h 2^52 = h c (c = 2^52 mod q)
+// by one Shoup product.
+ZP_TARGET_IFMA static inline V8 reduce_coeffs(V8 x, const ShoupV8 &c52,
+                                              const PrimeV8 &m) {
+  V8 lo = csub_v8(csub_v8(_mm512_and_si512(x, m.mask52), m.q4), m.q2);
+  return add_v8(lo, shoup_v8(shr52_v8(x), c52, m));
+}
+
+// Lanes z^l R52 mod q and the step z^8 R52 (canonical), for the twiddles
+// z^i of a twist.
+struct TwiddleRun {
+  V8 zl;
+  V8 step;
+};
+
+ZP_TARGET_IFMA static inline TwiddleRun twiddle_run(u64 z, u64 q) {
+  u64 l[8], zi = 1;
+  for (int i = 0; i < 8; i++, zi = mulmod_q(zi, z, q)) l[i] = to_mont52(zi, q);
+  return TwiddleRun{load_v8(l), _mm512_set1_epi64((long long)to_mont52(zi, q))};
+}
+
+ZP_TARGET_IFMA static inline void ifma_load_forward(const i64 *A, i64 dA,
+                                                    u64 *a, TransformLength t,
+                                                    const NttPrime &P,
+                                                    const u64 *T) {
+  const i64 M = t.M();
+  const int blocks = t.three ? 3 : 1;
+  if (M < 8) {
+    load_blocks(A, dA, a, t, P);
+    for (int j = 0; j < blocks; j++) ifma_forward(a + j * M, M, T, P);
+    return;
+  }
+  const u64 q = P.m.q;
+  const PrimeV8 m = prime_v8(P.m);
+  const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % q, q);
+  if (!t.three) {
+    for (i64 j = 0; j < M; j += 8)
+      store_v8(a + j, reduce_coeffs(load_coeffs(A, dA, j), c52, m));
+    ifma_forward(a, M, T, P);
+    return;
+  }
+  // The twist of load_blocks: blocks A mod x^M - w3^j, then x = z^j y.
+  const ShoupV8 w3 = shoup_constant_v8(plain_root(P.root3[0], P.m), q);
+  const u64 z = plain_root(P.root3[t.e], P.m);
+  TwiddleRun z1 = twiddle_run(z, q), z2 = twiddle_run(mulmod_q(z, z, q), q);
+  for (i64 i = 0; i < M; i += 8) {
+    V8 x0 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i), c52, m), m.q2);
+    V8 x1 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i + M), c52, m), m.q2);
+    V8 x2 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i + 2 * M), c52, m), m.q2);
+    V8 w = shoup_v8(sub_add_v8(x1, x2, m.q2), w3, m);  // < 2q
+    // Sums below 6q come back below 4q; a twiddle below 2q times a word
+    // below 4q leaves the Montgomery product below 3q.
+    store_v8(a + i, csub_v8(add_v8(add_v8(x0, x1), x2), m.q4));
+    V8 s1 = csub_v8(add_v8(sub_add_v8(x0, x2, m.q2), w), m.q4);
+    V8 s2 = csub_v8(sub_add_v8(sub_add_v8(x0, x1, m.q4), w, m.q2), m.q4);
+    store_v8(a + M + i, mont52_v8(s1, z1.zl, m));
+    store_v8(a + 2 * M + i, mont52_v8(s2, z2.zl, m));
+    z1.zl = mont52_v8(z1.zl, z1.step, m);  // stays below 2q
+    z2.zl = mont52_v8(z2.zl, z2.step, m);
+  }
+  for (int j = 0; j < 3; j++) ifma_forward(a + j * M, M, T, P);
+}
+
+// Stores the first `count` lanes of x at p (none when count <= 0).
+ZP_TARGET_IFMA static inline void store_first(u64 *p, V8 x, i64 count) {
+  if (count >= 8)
+    store_v8(p, x);
+  else if (count > 0)
+    _mm512_mask_storeu_epi64((void *)p, (__mmask8)((1u << count) - 1), x);
+}
+
+ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, i64 n,
+                                                     TransformLength t,
+                                                     const NttPrime &P,
+                                                     const u64 *Ti, u64 *out) {
+  const i64 M = t.M();
+  const int blocks = t.three ? 3 : 1;
+  for (int j = 0; j < blocks; j++) ifma_inverse(a + j * M, M, Ti, P);
+  const u64 q = P.m.q, c52 = ((u64)1 << 52) % q;
+  if (M < 8) {
+    unload_blocks(a, n, t, P, mont_mul(c52, P.r3, P.m), out);  // 2^52 R^2
+    return;
+  }
+  const PrimeV8 m = prime_v8(P.m);
+  // The pointwise products left 2^-52, the inverse L: scale by 2^52 / L.
+  u64 s = mulmod_q(c52, inv_pow2(P, t.e), q);
+  if (t.three) s = mulmod_q(s, plain_root(P.inv3, P.m), q);
+  const ShoupV8 scale = shoup_constant_v8(s, q);
+  if (!t.three) {
+    for (i64 i = 0; i < n; i += 8)
+      store_first(out + i, csub_v8(shoup_v8(load_v8(a + i), scale, m), m.q),
+                  n - i);
+    return;
+  }
+  const ShoupV8 w3i = shoup_constant_v8(plain_root(P.iroot3[0], P.m), q);
+  const u64 zi = plain_root(P.iroot3[t.e], P.m);
+  TwiddleRun z1 = twiddle_run(zi, q), z2 = twiddle_run(mulmod_q(zi, zi, q), q);
+  const i64 top = n < M ? n : M;
+  for (i64 i = 0; i < top; i += 8) {
+    V8 u0 = csub_v8(load_v8(a + i), m.q2);  // each < 2q
+    V8 u1 = csub_v8(mont52_v8(load_v8(a + M + i), z1.zl, m), m.q2);
+    V8 u2 = csub_v8(mont52_v8(load_v8(a + 2 * M + i), z2.zl, m), m.q2);
+    V8 w = shoup_v8(sub_add_v8(u1, u2, m.q2), w3i, m);  // < 2q
+    // Each sum or difference is below 6q and comes back below 4q.
+    V8 o0 = csub_v8(add_v8(add_v8(u0, u1), u2), m.q4);
+    V8 o1 = csub_v8(add_v8(sub_add_v8(u0, u2, m.q2), w), m.q4);
+    V8 o2 = csub_v8(sub_add_v8(sub_add_v8(u0, u1, m.q4), w, m.q2), m.q4);
+    store_first(out + i, csub_v8(shoup_v8(o0, scale, m), m.q), n - i);
+    store_first(out + M + i, csub_v8(shoup_v8(o1, scale, m), m.q), n - M - i);
+    store_first(out + 2 * M + i, csub_v8(shoup_v8(o2, scale, m), m.q),
+                n - 2 * M - i);
+    z1.zl = mont52_v8(z1.zl, z1.step, m);
+    z2.zl = mont52_v8(z2.zl, z2.step, m);
+  }
+}
+
+// Garner's digits of crt.h: v1 = (y1 - v0) / q0 mod q1 and so on, each
+// digit one Shoup product by a constant of the primes.
+struct GarnerConstants {
+  RootWord inv01;        // q0^-1 mod q1
+  RootWord q0_2, inv2;   // q0 mod q2, (q0 q1)^-1 mod q2
+  RootWord q0_3, q01_3;  // q0 mod q3, q0 q1 mod q3
+  RootWord inv3;         // (q0 q1 q2)^-1 mod q3
+};
+
+constexpr RootWord const_root_word(u64 w, u64 q) {
+  return RootWord{w, (u64)(((u128)w << 52) / q)};
+}
+
+constexpr GarnerConstants make_garner_constants() {
+  const u64 q0 = kNttPrimes[0].m.q, q1 = kNttPrimes[1].m.q,
+            q2 = kNttPrimes[2].m.q, q3 = kNttPrimes[3].m.q;
+  GarnerConstants g{};
+  g.inv01 = const_root_word(const_powmod(q0 % q1, q1 - 2, q1), q1);
+  g.q0_2 = const_root_word(q0 % q2, q2);
+  g.inv2 = const_root_word(
+      const_powmod(const_mulmod(q0 % q2, q1 % q2, q2), q2 - 2, q2), q2);
+  g.q0_3 = const_root_word(q0 % q3, q3);
+  g.q01_3 = const_root_word(const_mulmod(q0 % q3, q1 % q3, q3), q3);
+  g.inv3 = const_root_word(
+      const_powmod(
+          const_mulmod(const_mulmod(q0 % q3, q1 % q3, q3), q2 % q3, q3), q3 - 2,
+          q3),
+      q3);
+  return g;
+}
+
+constexpr GarnerConstants kGarner = make_garner_constants();
+
+ZP_TARGET_IFMA static inline ShoupV8 broadcast(RootWord r) {
+  return ShoupV8{_mm512_set1_epi64((long long)r.w),
+                 _mm512_set1_epi64((long long)r.wc)};
+}
+
+// Eight residues of y from i on, zero past n.
+ZP_TARGET_IFMA static inline V8 load_residues(const u64 *y, i64 n, i64 i) {
+  const i64 left = n - i;
+  if (left >= 8) return load_v8(y + i);
+  return _mm512_maskz_loadu_epi64((__mmask8)((1u << left) - 1),
+                                  (const void *)(y + i));
+}
+
+// The digit (y - H) c mod q, canonical, for y < q and H < 2q.
+ZP_TARGET_IFMA static inline V8 garner_digit(V8 y, V8 H, const ShoupV8 &c,
+                                             const PrimeV8 &m) {
+  return csub_v8(shoup_v8(sub_add_v8(y, H, m.q2), c, m), m.q);
+}
+
+template <int r>
+ZP_TARGET_IFMA static inline void ifma_crt_join(const u64 *const y[], i64 n,
+                                                u64 p, i64 *C) {
+  const PrimeV8 m1 = prime_v8(kNttPrimes[1].m), m2 = prime_v8(kNttPrimes[2].m),
+                m3 = prime_v8(kNttPrimes[3].m);
+  const ShoupV8 inv01 = broadcast(kGarner.inv01),
+                q0_2 = broadcast(kGarner.q0_2), inv2 = broadcast(kGarner.inv2),
+                q0_3 = broadcast(kGarner.q0_3),
+                q01_3 = broadcast(kGarner.q01_3),
+                inv3 = broadcast(kGarner.inv3);
+  // x = v0 + q0 v1 + q0 q1 v2 (+ q0 q1 q2 v3) is the coefficient; modulo p
+  // it is the sum of the digits times Qj = q0 ... q_{j-1} mod p, below
+  // p 2^52.  For odd p, Montgomery's reduction of the sum with the Qj
+  // taken times 2^64 costs two products; even p take the division.
+  const bool odd = (p & 1) != 0;
+  const ModP P = modp_init(p);
+  u64 Q[4], prefix = 1 % p;
+  for (int j = 0; j < 4; j++) {
+    Q[j] = odd ? (u64)(((u128)prefix << 64) % p) : prefix;
+    prefix = (u64)((u128)prefix * (kNttPrimes[j].m.q % p) % p);
+  }
+  const u64 pinv = odd ? const_inv_word(p) : 0;  // p^-1 mod 2^64
+  alignas(64) u64 v[r][8];
+  for (i64 i = 0; i < n; i += 8) {
+    V8 y0 = load_residues(y[0], n, i), y1 = load_residues(y[1], n, i);
+    V8 y2 = load_residues(y[2], n, i);
+    // y0 < q0 < 2 q1, and every prime is above 2^49.
+    V8 v1 = garner_digit(y1, y0, inv01, m1);
+    V8 H2 = add_v8(csub_v8(y0, m2.q), shoup_v8(v1, q0_2, m2));  // < 3 q2
+    V8 v2 = garner_digit(y2, csub_v8(H2, m2.q2), inv2, m2);
+    store_v8(v[0], y0);
+    store_v8(v[1], v1);
+    store_v8(v[2], v2);
+    if (r == 4) {
+      V8 y3 = load_residues(y[3], n, i);
+      V8 H3 = add_v8(add_v8(csub_v8(y0, m3.q), shoup_v8(v1, q0_3, m3)),
+                     shoup_v8(v2, q01_3, m3));  // < 5 q3
+      V8 v3 = garner_digit(y3, csub_v8(csub_v8(H3, m3.q4), m3.q2), inv3, m3);
+      store_v8(v[r - 1], v3);
+    }
+    const i64 count = n - i < 8 ? n - i : 8;
+    for (i64 l = 0; l < count; l++) {
+      u128 S = (u128)v[1][l] * Q[1] + (u128)v[2][l] * Q[2];
+      if (r == 4) S += (u128)v[r - 1][l] * Q[3];
+      if (!odd) {
+        C[i + l] = (i64)modp_reduce(S + v[0][l], P);
+        continue;
+      }
+      S += (u128)v[0][l] * Q[0];
+      // S - k p with k = S p^-1 mod 2^64 has a zero low word: the result
+      // is the difference of the high words, in (-p, p).
+      u64 k = (u64)S * pinv;
+      u64 kp = (u64)(((u128)k * p) >> 64), hi = (u64)(S >> 64);
+      C[i + l] = (i64)(hi >= kp ? hi - kp : hi - kp + p);
+    }
+  }
+}
+
+ZP_TARGET_IFMA static inline void ifma_crt(const u64 *const y[], int r, i64 n,
+                                           u64 p, i64 *C) {
+  if (r == 3)
+    ifma_crt_join<3>(y, n, p, C);
+  else
+    ifma_crt_join<4>(y, n, p, C);
+}
+
+constexpr TransformKernel kIfmaKernel = {
+    "avx512ifma",       ifma_build_roots,   ifma_load_forward,
+    ifma_pointwise_mul, ifma_pointwise_sqr, ifma_inverse_store,
+    ifma_crt,           ifma_forward,       ifma_inverse};
+
+}  // namespace fast
+}  // namespace zp
+
+#endif
