@@ -198,7 +198,7 @@ TEST_P(VectorKernelTest, ProductMatchesClassical) {
   const VectorKernel vk = GetParam();
   SKIP_IF_ABSENT(vk);
   Rng g(0x51);
-  for (int64_t p : {INT64_C(3), P50, P63}) {
+  for (int64_t p : {INT64_C(2), INT64_C(3), P50, P63}) {
     for (const ProductCase &pc : product_cases()) {
       if (!pc.against_classical && p != P63) continue;  // time
       const int n = pc.n, dA = (n - 1) / 2, dB = n - 1 - dA;

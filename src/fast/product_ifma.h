@@ -204,6 +204,58 @@ ZP_TARGET_IFMA static inline V8 garner_digit(V8 y, V8 H, const ShoupV8 &c,
   return csub_v8(shoup_v8(sub_add_v8(y, H, m.q2), c, m), m.q);
 }
 
+// The last step for odd p, eight lanes at once: S = sum of dj Q'j with
+// Q'j = Qj 2^52 mod p split as a + 2^52 b (a < 2^52, b < 2^11), formed as
+// three 52-bit limbs by the multipliers, then one Montgomery step with the
+// low limb: with m = -S / p mod 2^52, (S + m p) / 2^52 = S / 2^52 mod p.
+// S < r 2^50 p <= 2^52 p, so the quotient is below 2p < 2^64 and one
+// subtraction makes it canonical.
+struct FinalModP {
+  V8 a[kMaxPrimes], b[kMaxPrimes];
+  V8 pa, pb;  // p = pa + 2^52 pb
+  V8 pneg;    // -pa^-1 mod 2^52
+  V8 p;
+};
+
+ZP_TARGET_IFMA static inline FinalModP final_mod_p(const u64 Q[], int r,
+                                                   u64 p) {
+  FinalModP f;
+  for (int j = 0; j < r; j++) {
+    u64 Qs = (u64)(((u128)Q[j] << 52) % p);
+    f.a[j] = _mm512_set1_epi64((long long)(Qs & kMask52));
+    f.b[j] = _mm512_set1_epi64((long long)(Qs >> 52));
+  }
+  f.pa = _mm512_set1_epi64((long long)(p & kMask52));
+  f.pb = _mm512_set1_epi64((long long)(p >> 52));
+  f.pneg = _mm512_set1_epi64((long long)((0 - const_inv_word(p)) & kMask52));
+  f.p = _mm512_set1_epi64((long long)p);
+  return f;
+}
+
+template <int r>
+ZP_TARGET_IFMA static inline V8 combine_mod_p(const V8 d[],
+                                              const FinalModP &f) {
+  const V8 zero = _mm512_setzero_si512(), mask = _mm512_set1_epi64(kMask52);
+  V8 l0 = zero, l1 = zero, l2 = zero;  // S = l0 + 2^52 l1 + 2^104 l2
+  for (int j = 0; j < r; j++) {
+    l0 = _mm512_madd52lo_epu64(l0, d[j], f.a[j]);
+    l1 = _mm512_madd52hi_epu64(l1, d[j], f.a[j]);
+    l1 = _mm512_madd52lo_epu64(l1, d[j], f.b[j]);
+    l2 = _mm512_madd52hi_epu64(l2, d[j], f.b[j]);
+  }
+  V8 s0 = _mm512_and_si512(l0, mask);
+  l1 = add_v8(l1, shr52_v8(l0));
+  V8 m = _mm512_madd52lo_epu64(zero, s0, f.pneg);
+  // s0 + (m pa mod 2^52) is 0 when s0 is 0, else 2^52: its carry.
+  __mmask8 carry = _mm512_test_epi64_mask(s0, s0);
+  l1 = _mm512_mask_add_epi64(l1, carry, l1, _mm512_set1_epi64(1));
+  l1 = _mm512_madd52hi_epu64(l1, m, f.pa);
+  l1 = _mm512_madd52lo_epu64(l1, m, f.pb);
+  l2 = _mm512_madd52hi_epu64(l2, m, f.pb);
+  V8 t = add_v8(l1, shl52_v8(l2));  // the quotient, below 2p < 2^64
+  return csub_v8(t, f.p);
+}
+
 template <int r>
 ZP_TARGET_IFMA static inline void ifma_crt_join(const u64 *const y[], i64 n,
                                                 u64 p, i64 *C) {
@@ -215,49 +267,41 @@ ZP_TARGET_IFMA static inline void ifma_crt_join(const u64 *const y[], i64 n,
                 q01_3 = broadcast(kGarner.q01_3),
                 inv3 = broadcast(kGarner.inv3);
   // x = v0 + q0 v1 + q0 q1 v2 (+ q0 q1 q2 v3) is the coefficient; modulo p
-  // it is the sum of the digits times Qj = q0 ... q_{j-1} mod p, below
-  // p 2^52.  For odd p, Montgomery's reduction of the sum with the Qj
-  // taken times 2^64 costs two products; even p take the division.
+  // it is the sum of the digits times Qj = q0 ... q_{j-1} mod p.
   const bool odd = (p & 1) != 0;
   const ModP P = modp_init(p);
   u64 Q[4], prefix = 1 % p;
   for (int j = 0; j < 4; j++) {
-    Q[j] = odd ? (u64)(((u128)prefix << 64) % p) : prefix;
+    Q[j] = prefix;
     prefix = (u64)((u128)prefix * (kNttPrimes[j].m.q % p) % p);
   }
-  const u64 pinv = odd ? const_inv_word(p) : 0;  // p^-1 mod 2^64
+  const FinalModP F = odd ? final_mod_p(Q, r, p) : FinalModP{};
   alignas(64) u64 v[r][8];
   for (i64 i = 0; i < n; i += 8) {
     V8 y0 = load_residues(y[0], n, i), y1 = load_residues(y[1], n, i);
     V8 y2 = load_residues(y[2], n, i);
     // y0 < q0 < 2 q1, and every prime is above 2^49.
-    V8 v1 = garner_digit(y1, y0, inv01, m1);
-    V8 H2 = add_v8(csub_v8(y0, m2.q), shoup_v8(v1, q0_2, m2));  // < 3 q2
-    V8 v2 = garner_digit(y2, csub_v8(H2, m2.q2), inv2, m2);
-    store_v8(v[0], y0);
-    store_v8(v[1], v1);
-    store_v8(v[2], v2);
+    V8 d[4];
+    d[0] = y0;
+    d[1] = garner_digit(y1, y0, inv01, m1);
+    V8 H2 = add_v8(csub_v8(y0, m2.q), shoup_v8(d[1], q0_2, m2));  // < 3 q2
+    d[2] = garner_digit(y2, csub_v8(H2, m2.q2), inv2, m2);
     if (r == 4) {
       V8 y3 = load_residues(y[3], n, i);
-      V8 H3 = add_v8(add_v8(csub_v8(y0, m3.q), shoup_v8(v1, q0_3, m3)),
-                     shoup_v8(v2, q01_3, m3));  // < 5 q3
-      V8 v3 = garner_digit(y3, csub_v8(csub_v8(H3, m3.q4), m3.q2), inv3, m3);
-      store_v8(v[r - 1], v3);
+      V8 H3 = add_v8(add_v8(csub_v8(y0, m3.q), shoup_v8(d[1], q0_3, m3)),
+                     shoup_v8(d[2], q01_3, m3));  // < 5 q3
+      d[3] = garner_digit(y3, csub_v8(csub_v8(H3, m3.q4), m3.q2), inv3, m3);
     }
     const i64 count = n - i < 8 ? n - i : 8;
+    if (odd) {
+      store_first((u64 *)C + i, combine_mod_p<r>(d, F), count);
+      continue;
+    }
+    for (int j = 0; j < r; j++) store_v8(v[j], d[j]);
     for (i64 l = 0; l < count; l++) {
-      u128 S = (u128)v[1][l] * Q[1] + (u128)v[2][l] * Q[2];
-      if (r == 4) S += (u128)v[r - 1][l] * Q[3];
-      if (!odd) {
-        C[i + l] = (i64)modp_reduce(S + v[0][l], P);
-        continue;
-      }
-      S += (u128)v[0][l] * Q[0];
-      // S - k p with k = S p^-1 mod 2^64 has a zero low word: the result
-      // is the difference of the high words, in (-p, p).
-      u64 k = (u64)S * pinv;
-      u64 kp = (u64)(((u128)k * p) >> 64), hi = (u64)(S >> 64);
-      C[i + l] = (i64)(hi >= kp ? hi - kp : hi - kp + p);
+      u128 S = v[0][l];
+      for (int j = 1; j < r; j++) S += (u128)v[j][l] * Q[j];
+      C[i + l] = (i64)modp_reduce(S, P);  // below p 2^52
     }
   }
 }
