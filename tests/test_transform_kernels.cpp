@@ -132,24 +132,25 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
 
 // One prime's share of a product, step by step (load and forward,
 // pointwise, inverse and store), against the portable kernel's canonical
-// residues: both shapes of L, lengths below one vector per block, and
-// operands at p - 1 near 2^63 (the widest loads).
+// residues: every kernel's shapes (the truncated one with two to four
+// blocks), lengths below one vector per block, and operands at p - 1 near
+// 2^63 (the widest loads).
 TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
   const VectorKernel vk = GetParam();
   SKIP_IF_ABSENT(vk);
   Rng g(0x9E1);
   for (int j = 0; j < kMaxPrimes; j++) {
     const NttPrime &P = kNttPrimes[j];
-    for (int n : {1,  2,  3,  5,   8,   12,  17,   24,   25,   48,
-                  49, 96, 97, 200, 384, 385, 1000, 1536, 3072, 3073}) {
+    for (int n : {1,  2,  3,   5,   8,   12,  17,  24,   25,   48,   49,
+                  96, 97, 200, 384, 385, 520, 900, 1000, 1536, 3072, 3073}) {
       for (bool all_top : {false, true}) {
         const int dA = (n - 1) / 2, dB = n - 1 - dA;
         Poly a(dA + 1), b(dB + 1);
         for (auto &x : a) x = all_top ? P63 - 1 : g.residue(P63);
         for (auto &x : b) x = all_top ? P63 - 1 : g.residue(P63);
-        const TransformLength t = transform_length(n);
-        const int64_t L = t.L(), M = t.M();
         auto share = [&](const TransformKernel &k, bool square) {
+          const TransformLength t = k.shape(n);
+          const int64_t L = t.L(), M = t.M();
           Words T((size_t)root_table_words(M)), fa((size_t)L), fb((size_t)L);
           Words out((size_t)n);
           k.build_roots(T.data(), M, P, false);

@@ -1,102 +1,39 @@
 // The IFMA kernel's steps of a transform product (see product_portable.h
-// for the same steps word by word): coefficients reduced modulo q eight at
-// a time, the radix-3 twist with the twiddles kept in Montgomery form
-// (R = 2^52) and stepped by one product per vector, the pointwise products
-// of ntt_ifma.h (factor 2^-52), the untwist with the scaling folded into
-// one Shoup product per output, and Garner's digits eight at a time.
-// Arrays of fewer than eight words per block take the portable twist with
-// this kernel's transforms.
+// for the same steps word by word): the truncated shape of
+// truncated_ifma.h, whose folds and join run eight coefficients at a time,
+// coefficients reduced modulo q by Shoup products, the pointwise products
+// of ntt_ifma.h (factor 2^-52) undone by the scaling, and Garner's digits
+// with the final reduction modulo p eight at a time.  Products of at most
+// 64 coefficients take one whole transform; below 8 words the portable
+// loads serve this kernel's transforms.
 #ifndef ZPOLY64_FAST_PRODUCT_IFMA_H
 #define ZPOLY64_FAST_PRODUCT_IFMA_H
 
 #include "fast/crt.h"
 #include "fast/ntt_ifma.h"
 #include "fast/product_portable.h"
+#include "fast/truncated_ifma.h"
 
 namespace zp {
 namespace fast {
-
-// x 2^52 mod q: the Montgomery form of x for R = 2^52.
-static inline u64 to_mont52(u64 x, u64 q) {
-  return (u64)(((u128)(x % q) << 52) % q);
-}
-
-static inline u64 mulmod_q(u64 a, u64 b, u64 q) {
-  return (u64)((u128)a * b % q);
-}
-
-// Eight coefficients of A from j on, zero past dA; masked-off lanes are not
-// accessed.
-ZP_TARGET_IFMA static inline V8 load_coeffs(const i64 *A, i64 dA, i64 j) {
-  const i64 left = dA + 1 - j;
-  if (left >= 8) return load_v8((const u64 *)A + j);
-  if (left <= 0) return _mm512_setzero_si512();
-  return _mm512_maskz_loadu_epi64((__mmask8)((1u << left) - 1),
-                                  (const void *)(A + j));
-}
-
-// x mod q in [0, 4q) for words x < 2^63: x = h 2^52 + l with l < 2^52 < 8q
-// brought below 2q by two subtractions and h 2^52 = h c (c = 2^52 mod q)
-// by one Shoup product.
-ZP_TARGET_IFMA static inline V8 reduce_coeffs(V8 x, const ShoupV8 &c52,
-                                              const PrimeV8 &m) {
-  V8 lo = csub_v8(csub_v8(_mm512_and_si512(x, m.mask52), m.q4), m.q2);
-  return add_v8(lo, shoup_v8(shr52_v8(x), c52, m));
-}
-
-// Lanes z^l R52 mod q and the step z^8 R52 (canonical), for the twiddles
-// z^i of a twist.
-struct TwiddleRun {
-  V8 zl;
-  V8 step;
-};
-
-ZP_TARGET_IFMA static inline TwiddleRun twiddle_run(u64 z, u64 q) {
-  u64 l[8], zi = 1;
-  for (int i = 0; i < 8; i++, zi = mulmod_q(zi, z, q)) l[i] = to_mont52(zi, q);
-  return TwiddleRun{load_v8(l), _mm512_set1_epi64((long long)to_mont52(zi, q))};
-}
 
 ZP_TARGET_IFMA static inline void ifma_load_forward(const i64 *A, i64 dA,
                                                     u64 *a, TransformLength t,
                                                     const NttPrime &P,
                                                     const u64 *T) {
+  if (t.m) return truncated_load_forward(A, dA, a, t, P, T);
   const i64 M = t.M();
-  const int blocks = t.three ? 3 : 1;
   if (M < 8) {
     load_blocks(A, dA, a, t, P);
-    for (int j = 0; j < blocks; j++) ifma_forward(a + j * M, M, T, P);
+    ifma_forward(a, M, T, P);
     return;
   }
   const u64 q = P.m.q;
   const PrimeV8 m = prime_v8(P.m);
   const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % q, q);
-  if (!t.three) {
-    for (i64 j = 0; j < M; j += 8)
-      store_v8(a + j, reduce_coeffs(load_coeffs(A, dA, j), c52, m));
-    ifma_forward(a, M, T, P);
-    return;
-  }
-  // The twist of load_blocks: blocks A mod x^M - w3^j, then x = z^j y.
-  const ShoupV8 w3 = shoup_constant_v8(plain_root(P.root3[0], P.m), q);
-  const u64 z = plain_root(P.root3[t.e], P.m);
-  TwiddleRun z1 = twiddle_run(z, q), z2 = twiddle_run(mulmod_q(z, z, q), q);
-  for (i64 i = 0; i < M; i += 8) {
-    V8 x0 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i), c52, m), m.q2);
-    V8 x1 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i + M), c52, m), m.q2);
-    V8 x2 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i + 2 * M), c52, m), m.q2);
-    V8 w = shoup_v8(sub_add_v8(x1, x2, m.q2), w3, m);  // < 2q
-    // Sums below 6q come back below 4q; a twiddle below 2q times a word
-    // below 4q leaves the Montgomery product below 3q.
-    store_v8(a + i, csub_v8(add_v8(add_v8(x0, x1), x2), m.q4));
-    V8 s1 = csub_v8(add_v8(sub_add_v8(x0, x2, m.q2), w), m.q4);
-    V8 s2 = csub_v8(sub_add_v8(sub_add_v8(x0, x1, m.q4), w, m.q2), m.q4);
-    store_v8(a + M + i, mont52_v8(s1, z1.zl, m));
-    store_v8(a + 2 * M + i, mont52_v8(s2, z2.zl, m));
-    z1.zl = mont52_v8(z1.zl, z1.step, m);  // stays below 2q
-    z2.zl = mont52_v8(z2.zl, z2.step, m);
-  }
-  for (int j = 0; j < 3; j++) ifma_forward(a + j * M, M, T, P);
+  for (i64 j = 0; j < M; j += 8)
+    store_v8(a + j, reduce_coeffs(load_coeffs(A, dA, j), c52, m));
+  ifma_forward(a, M, T, P);
 }
 
 // Stores the first `count` lanes of x at p (none when count <= 0).
@@ -111,45 +48,32 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, i64 n,
                                                      TransformLength t,
                                                      const NttPrime &P,
                                                      const u64 *Ti, u64 *out) {
-  const i64 M = t.M();
-  const int blocks = t.three ? 3 : 1;
-  for (int j = 0; j < blocks; j++) ifma_inverse(a + j * M, M, Ti, P);
   const u64 q = P.m.q, c52 = ((u64)1 << 52) % q;
+  const PrimeV8 m = prime_v8(P.m);
+  if (t.m) {
+    const RootTable R = ifma_table(Ti, t.M());
+    const IfmaOps o = ifma_ops(P);
+    TransformBlock b[kMaxBlocks];
+    const int count = transform_blocks(t, b);
+    for (int i = 0; i < count; i++)
+      inv_depth_first_v8(a + b[i].offset, b[i].size, b[i].index, R, o);
+    truncated_join(a, t, P, Ti);
+    for (i64 i = 0; i < n; i += 8)
+      store_first(out + i, csub_v8(load_v8(a + i), m.q), n - i);
+    return;
+  }
+  const i64 M = t.M();
+  ifma_inverse(a, M, Ti, P);
   if (M < 8) {
     unload_blocks(a, n, t, P, mont_mul(c52, P.r3, P.m), out);  // 2^52 R^2
     return;
   }
-  const PrimeV8 m = prime_v8(P.m);
-  // The pointwise products left 2^-52, the inverse L: scale by 2^52 / L.
-  u64 s = mulmod_q(c52, inv_pow2(P, t.e), q);
-  if (t.three) s = mulmod_q(s, plain_root(P.inv3, P.m), q);
-  const ShoupV8 scale = shoup_constant_v8(s, q);
-  if (!t.three) {
-    for (i64 i = 0; i < n; i += 8)
-      store_first(out + i, csub_v8(shoup_v8(load_v8(a + i), scale, m), m.q),
-                  n - i);
-    return;
-  }
-  const ShoupV8 w3i = shoup_constant_v8(plain_root(P.iroot3[0], P.m), q);
-  const u64 zi = plain_root(P.iroot3[t.e], P.m);
-  TwiddleRun z1 = twiddle_run(zi, q), z2 = twiddle_run(mulmod_q(zi, zi, q), q);
-  const i64 top = n < M ? n : M;
-  for (i64 i = 0; i < top; i += 8) {
-    V8 u0 = csub_v8(load_v8(a + i), m.q2);  // each < 2q
-    V8 u1 = csub_v8(mont52_v8(load_v8(a + M + i), z1.zl, m), m.q2);
-    V8 u2 = csub_v8(mont52_v8(load_v8(a + 2 * M + i), z2.zl, m), m.q2);
-    V8 w = shoup_v8(sub_add_v8(u1, u2, m.q2), w3i, m);  // < 2q
-    // Each sum or difference is below 6q and comes back below 4q.
-    V8 o0 = csub_v8(add_v8(add_v8(u0, u1), u2), m.q4);
-    V8 o1 = csub_v8(add_v8(sub_add_v8(u0, u2, m.q2), w), m.q4);
-    V8 o2 = csub_v8(sub_add_v8(sub_add_v8(u0, u1, m.q4), w, m.q2), m.q4);
-    store_first(out + i, csub_v8(shoup_v8(o0, scale, m), m.q), n - i);
-    store_first(out + M + i, csub_v8(shoup_v8(o1, scale, m), m.q), n - M - i);
-    store_first(out + 2 * M + i, csub_v8(shoup_v8(o2, scale, m), m.q),
-                n - 2 * M - i);
-    z1.zl = mont52_v8(z1.zl, z1.step, m);
-    z2.zl = mont52_v8(z2.zl, z2.step, m);
-  }
+  // The pointwise products left 2^-52, the inverse M: scale by 2^52 / M.
+  const ShoupV8 scale =
+      shoup_constant_v8(mulmod_q(c52, inv_pow2(P, t.e), q), q);
+  for (i64 i = 0; i < n; i += 8)
+    store_first(out + i, csub_v8(shoup_v8(load_v8(a + i), scale, m), m.q),
+                n - i);
 }
 
 // Garner's digits of crt.h: v1 = (y1 - v0) / q0 mod q1 and so on, each
@@ -314,10 +238,11 @@ ZP_TARGET_IFMA static inline void ifma_crt(const u64 *const y[], int r, i64 n,
     ifma_crt_join<4>(y, n, p, C);
 }
 
-constexpr TransformKernel kIfmaKernel = {
-    "avx512ifma",       ifma_build_roots,   ifma_load_forward,
-    ifma_pointwise_mul, ifma_pointwise_sqr, ifma_inverse_store,
-    ifma_crt,           ifma_forward,       ifma_inverse};
+constexpr TransformKernel kIfmaKernel = {"avx512ifma",       truncated_length,
+                                         ifma_build_roots,   ifma_load_forward,
+                                         ifma_pointwise_mul, ifma_pointwise_sqr,
+                                         ifma_inverse_store, ifma_crt,
+                                         ifma_forward,       ifma_inverse};
 
 }  // namespace fast
 }  // namespace zp

@@ -134,6 +134,7 @@ static inline void portable_inverse_p(u64 *a, i64 M, const u64 *Ti,
 }
 
 constexpr TransformKernel kPortableKernel = {"portable",
+                                             transform_length,
                                              portable_build_roots,
                                              portable_load_forward,
                                              portable_pointwise_mul_p,

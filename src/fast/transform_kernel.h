@@ -19,11 +19,13 @@
 namespace zp {
 namespace fast {
 
-// Words of one root table for blocks of M words, for every kernel.
+// Words of one root table for transforms of M words, for every kernel.
 static inline i64 root_table_words(i64 M) { return M > 1 ? M : 1; }
 
 struct TransformKernel {
   const char *name;
+  // The shape this kernel transforms a product of n coefficients in.
+  TransformLength (*shape)(i64 n);
   // T (root_table_words(M) words) <- the forward or the inverse roots.
   void (*build_roots)(u64 *T, i64 M, const NttPrime &P, bool inverse);
   // a[0 .. L-1] <- the transform of A[0 .. dA] (residues below 2^63).

@@ -42,9 +42,13 @@ static inline int primes_needed_any_p(i64 m) {
   return primes_needed(m, (u64)INT64_MAX);  // p - 1 <= 2^63 - 2
 }
 
+// The shapes of every kernel fit: both lengths are below 2^ceil_log2(n)
+// when n > 2^kWholeLog2, and so are their root tables.
 static inline i64 transform_mul_itch(i64 n, int r, bool square) {
-  TransformLength t = transform_length(n);
-  return (r - 1) * n + (square ? 1 : 2) * t.L() + root_table_words(t.M());
+  const i64 L3 = transform_length(n).L(), Lt = truncated_length(n).L();
+  const i64 L = L3 > Lt ? L3 : Lt;
+  return (r - 1) * n + (square ? 1 : 2) * L +
+         root_table_words((i64)1 << ceil_log2(n));
 }
 
 // C[0 .. dA + dB] = A B mod p by the transform, for dA, dB >= 0 and p >= 2,
@@ -56,7 +60,7 @@ static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
                                  const TransformKernel &K) {
   const bool square = B == nullptr;
   const i64 n = dA + dB + 1;
-  const TransformLength t = transform_length(n);
+  const TransformLength t = K.shape(n);
   const i64 L = t.L(), M = t.M();
   u64 *fa = W + (r - 1) * n;
   u64 *fb = fa + L;

@@ -1,0 +1,160 @@
+// The truncated shape (transform_length.h) on the IFMA kernel: operands
+// folded into each dyadic block, and the product joined back from the
+// blocks by Chinese remainders over their moduli.
+//
+// Block i has S_i words, index k_i and modulus x^S_i - r_i, where
+// r_k = T[k / 2] for even k and -T[k / 2] for odd k (r_0 = 1): the
+// residue of A is the sum over chunks of S_i words of r_i^c A_c.  The
+// sizes fall and each divides the ones before, so modulo x^S_i - r_i the
+// product of the earlier moduli is the constant
+// prod (r_i^(S_j / S_i) - r_j), and the join of G (modulo the earlier
+// moduli, Λ words) with block i is
+//   G + (x^S_0 - r_0) ... (x^S_(i-1) - r_(i-1)) t,
+//   t = (c_i - G mod (x^S_i - r_i)) / prod (r_i^(S_j / S_i) - r_j),
+// whose highest part lands in the block's own words and whose other
+// 2^i - 1 parts are products of t by constants added lower down.
+#ifndef ZPOLY64_FAST_TRUNCATED_IFMA_H
+#define ZPOLY64_FAST_TRUNCATED_IFMA_H
+
+#include "fast/ntt_ifma.h"
+#include "fast/transform_length.h"
+
+namespace zp {
+namespace fast {
+
+static inline u64 mulmod_q(u64 a, u64 b, u64 q) {
+  return (u64)((u128)a * b % q);
+}
+
+// r_k of the block of index k from the plain roots of the forward table,
+// or of the inverse table (whose entries are the inverted roots).
+static inline u64 block_root(const u64 *T, i64 k, u64 q, bool inverted) {
+  if (k == 0) return 1;
+  u64 s = T[k / 2];
+  if (inverted) s = (u64)inv_mod((i64)s, (i64)q);
+  return (k & 1) ? q - s : s;  // s != 0
+}
+
+// Eight coefficients of A from j on, zero past dA; masked-off lanes are not
+// accessed.
+ZP_TARGET_IFMA static inline V8 load_coeffs(const i64 *A, i64 dA, i64 j) {
+  const i64 left = dA + 1 - j;
+  if (left >= 8) return load_v8((const u64 *)A + j);
+  if (left <= 0) return _mm512_setzero_si512();
+  return _mm512_maskz_loadu_epi64((__mmask8)((1u << left) - 1),
+                                  (const void *)(A + j));
+}
+
+// x mod q in [0, 4q) for words x < 2^63: x = h 2^52 + l with l < 2^52 < 8q
+// brought below 2q by two subtractions and h 2^52 = h c (c = 2^52 mod q)
+// by one Shoup product.
+ZP_TARGET_IFMA static inline V8 reduce_coeffs(V8 x, const ShoupV8 &c52,
+                                              const PrimeV8 &m) {
+  V8 lo = csub_v8(csub_v8(_mm512_and_si512(x, m.mask52), m.q4), m.q2);
+  return add_v8(lo, shoup_v8(shr52_v8(x), c52, m));
+}
+
+// a[0 .. S-1] <- A mod (x^S - r) in [0, 4q), S a multiple of 8, by Horner's
+// rule over the chunks from the top.
+ZP_TARGET_IFMA static inline void fold_operand(const i64 *A, i64 dA, u64 *a,
+                                               i64 S, u64 r, const ShoupV8 &c52,
+                                               const PrimeV8 &m) {
+  const i64 chunks = (dA + S) / S;  // ceil((dA + 1) / S)
+  const ShoupV8 rr = shoup_constant_v8(r, m.sq);
+  for (i64 j = 0; j < S; j += 8) {
+    V8 acc = reduce_coeffs(load_coeffs(A, dA, (chunks - 1) * S + j), c52, m);
+    for (i64 c = chunks - 2; c >= 0; c--) {
+      // Both terms below 2q.
+      V8 x =
+          csub_v8(reduce_coeffs(load_coeffs(A, dA, c * S + j), c52, m), m.q2);
+      V8 y = r == 1 ? csub_v8(acc, m.q2) : shoup_v8(acc, rr, m);
+      acc = add_v8(x, y);
+    }
+    store_v8(a + j, acc);
+  }
+}
+
+ZP_TARGET_IFMA static inline void truncated_load_forward(const i64 *A, i64 dA,
+                                                         u64 *a,
+                                                         TransformLength t,
+                                                         const NttPrime &P,
+                                                         const u64 *T) {
+  const PrimeV8 m = prime_v8(P.m);
+  const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % P.m.q, P.m.q);
+  const RootTable R = ifma_table(T, t.M());
+  const IfmaOps o = ifma_ops(P);
+  TransformBlock b[kMaxBlocks];
+  const int count = transform_blocks(t, b);
+  for (int i = 0; i < count; i++) {
+    fold_operand(A, dA, a + b[i].offset, b[i].size,
+                 block_root(T, b[i].index, P.m.q, false), c52, m);
+    fwd_depth_first_v8(a + b[i].offset, b[i].size, b[i].index, R, o);
+  }
+}
+
+// The join after the inverse transforms of the blocks (each block times
+// its size and the pointwise factor 2^-52), with the inverse table Ti; a
+// ends holding the product below 2q.
+ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
+                                                 const NttPrime &P,
+                                                 const u64 *Ti) {
+  const u64 q = P.m.q, c52 = ((u64)1 << 52) % q;
+  const PrimeV8 m = prime_v8(P.m);
+  TransformBlock b[kMaxBlocks];
+  const int count = transform_blocks(t, b);
+  u64 r[kMaxBlocks];
+  for (int i = 0; i < count; i++) r[i] = block_root(Ti, b[i].index, q, true);
+  {
+    const ShoupV8 s = shoup_constant_v8(
+        mulmod_q(c52, inv_pow2(P, ceil_log2(b[0].size)), q), q);
+    for (i64 j = 0; j < b[0].size; j += 8)
+      store_v8(a + j, shoup_v8(load_v8(a + j), s, m));
+  }
+  for (int i = 1; i < count; i++) {
+    const i64 S = b[i].size, lambda = b[i].offset, chunks = lambda / S;
+    // prod (r_i^(S_j / S) - r_j) over the earlier blocks, and its inverse.
+    u64 d = 1;
+    for (int j = 0; j < i; j++) {
+      u64 pw = r[i];
+      for (i64 e = S; e < b[j].size; e <<= 1) pw = mulmod_q(pw, pw, q);
+      d = mulmod_q(d, pw >= r[j] ? pw - r[j] : pw + q - r[j], q);
+    }
+    const u64 dinv = (u64)inv_mod((i64)d, (i64)q);
+    const ShoupV8 mu = shoup_constant_v8(dinv, q);
+    const ShoupV8 s =
+        shoup_constant_v8(mulmod_q(c52, inv_pow2(P, ceil_log2(S)), q), q);
+    const ShoupV8 rr = shoup_constant_v8(r[i], q);
+    u64 *blk = a + lambda;
+    for (i64 j = 0; j < S; j += 8) {
+      // f = G mod (x^S - r_i) by Horner's rule, kept below 2q.
+      V8 f = load_v8(a + (chunks - 1) * S + j);
+      for (i64 c = chunks - 2; c >= 0; c--)
+        f = csub_v8(add_v8(shoup_v8(f, rr, m), load_v8(a + c * S + j)), m.q2);
+      V8 u = shoup_v8(load_v8(blk + j), s, m);  // c_i, below 2q
+      store_v8(blk + j, shoup_v8(sub_add_v8(u, f, m.q2), mu, m));
+    }
+    // The lower parts: for every non-empty set U of earlier blocks, t times
+    // prod over U of (-r_j) at the sum of the sizes outside U.
+    for (unsigned U = 1; U < (1u << i); U++) {
+      u64 coef = 1;
+      i64 shift = 0;
+      for (int j = 0; j < i; j++) {
+        if ((U >> j) & 1)
+          coef = mulmod_q(coef, q - r[j], q);  // r_j != 0
+        else
+          shift += b[j].size;
+      }
+      const ShoupV8 cc = shoup_constant_v8(coef, q);
+      u64 *g = a + shift;
+      for (i64 j = 0; j < S; j += 8)
+        store_v8(g + j, csub_v8(add_v8(load_v8(g + j),
+                                       shoup_v8(load_v8(blk + j), cc, m)),
+                                m.q2));
+    }
+  }
+}
+
+}  // namespace fast
+}  // namespace zp
+
+#endif
