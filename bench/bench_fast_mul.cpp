@@ -62,7 +62,8 @@ void crossover_table() {
          "sqr_kara_us", "sqr_ntt_us");
   for (int bits : {63, 50}) {
     int64_t p = bits == 63 ? P63 : P50;
-    for (int d : {256, 384, 448, 512, 576, 640, 704, 768, 896, 1024, 1280, 1536,
+    for (int d : {48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 384, 448, 512,
+                  576, 640, 704, 768, 896, 1024, 1280, 1536,
                   1792, 2048, 2560, 3072, 4096}) {
       Poly a = random_poly(d, p), b = random_poly(d, p);
       Poly c(2 * (size_t)d + 1);

@@ -62,31 +62,34 @@ Outcome fast(Poly a, const Poly &b, int dA, int dB, int64_t p,
 
 int64_t inverse(int64_t a, int64_t p) { return zp::inv_mod(a, p); }
 
-const int kQ = (int)zp::fast::kDivNewtonMinQuotient;
-const int kD = (int)zp::fast::kDivNewtonMinDivisor;
-
 struct Shape {
   const char *name;
   int nq, dB;   // quotient length dA - dB + 1 and divisor degree
   bool newton;  // the side of the crossover
 };
 
-// Each shape is on the side of the crossover its name says; every one
-// costs about the classical work bound, the least at which the Newton route
-// is taken (a second each under valgrind).
-const Shape kShapes[] = {
-    {"quotient length 1: dA = dB", 1, 4000, false},
-    {"quotient length 2 over a long divisor", 2, 30000, false},
-    {"very long quotient over a divisor of degree 3", 20000, 3, false},
-    {"dA = 2 dB, below the crossover", 1025, 1024, false},
-    {"divisor just below its minimum", 6000, kD - 1, false},
-    {"quotient just below its minimum", kQ - 1, 48100, false},
-    {"balanced, just below the work bound", 3499, 3500, false},
-    {"dA = 2 dB at the work bound", 3501, 3500, true},
-    {"long quotient, short divisor: blocks and a short last one", 6000, kD,
-     true},
-    {"short quotient at its minimum, long divisor", kQ, 47900, true},
-};
+// Each shape is on the side of the crossover (the process kernel's) its
+// name says; most cost about the classical work bound, the least at which
+// the Newton route is taken (a second each under valgrind).
+std::vector<Shape> shapes() {
+  const zp::fast::DivCrossovers &x = zp::fast::div_crossovers();
+  const int kQ = (int)x.min_quotient, kD = (int)x.min_divisor;
+  const int w = (int)x.work_side;
+  const int below_divisor =
+      std::max(6000, (int)((int64_t)w * w / (kD - 1)) + 1);
+  return {
+      {"quotient length 1: dA = dB", 1, 4000, false},
+      {"quotient length 2 over a long divisor", 2, 30000, false},
+      {"very long quotient over a divisor of degree 3", 20000, 3, false},
+      {"divisor just below its minimum", below_divisor, kD - 1, false},
+      {"quotient just below its minimum", kQ - 1, 48100, false},
+      {"balanced, just below the work bound", w - 1, w, false},
+      {"dA = 2 dB at the work bound", w + 1, w, true},
+      {"long quotient, short divisor: blocks and a short last one", 6000, kD,
+       true},
+      {"short quotient at its minimum, long divisor", kQ, 47900, true},
+  };
+}
 
 // A = Q B + R with deg R < dB, read from the words poldiv64s leaves: for a
 // unit leading coefficient the one quotient and remainder, so as strong as
@@ -107,7 +110,7 @@ void expect_division(const Poly &a, const Poly &b, const Poly &out, int deg,
 
 TEST(FastDiv, ShapesAroundTheCrossover) {
   Rng g(0xD1F);
-  for (const Shape &s : kShapes) {
+  for (const Shape &s : shapes()) {
     ASSERT_EQ(zp::fast::division_takes_newton(s.nq, s.dB), s.newton) << s.name;
     const int dA = s.nq + s.dB - 1;
     const int64_t p = P63;
@@ -248,6 +251,7 @@ TEST(FastDivDeathTest, ZeroDivisorExitsAsTheClassicalRoutine) {
 }
 
 TEST(FastDiv, ItchIsMonotoneAndSmall) {
+  const int kD = (int)zp::fast::div_crossovers().min_divisor;
   for (int dA = -1; dA < 30000; dA += 211) {
     for (int dB : {-1, 0, 1, kD - 1, kD, 3500, 9000, 29000}) {
       int64_t s = poldiv64s_itch(dA, dB);

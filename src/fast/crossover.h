@@ -28,22 +28,23 @@ namespace fast {
 // squares stayed within a few per cent of the classical square up to 1024
 // and behind the transform above, so squares have no such tier.
 //
-// With the AVX-512 IFMA kernel the transform is 2-3x faster and wins much
-// earlier.  Same machine and program, IFMA kernel:
-//   degree          512   576   640   704   768   896  1024  1280
-//   mul Karatsuba    74    86   104   138   134   168   224   305
-//   mul transform    86    92    99   115   102   111   180   201
-//   sqr classical    48    62    76    94   107   142   185   281
-//   sqr transform    67    71    75    94    84    90   141   158
-// (2^50 - 27 alike).  The 512 column is the transform's worst case: 1025
-// coefficients take L = 1536.
+// With the AVX-512 IFMA kernel (Shoup products, truncated shape, vector
+// Chinese remainders) the transform wins from about 128 coefficients and
+// Karatsuba never pays.  Same machine and program, IFMA kernel,
+// p = 2^63 - 25 (2^50 - 27 alike):
+//   degree          64    96   112   128   160   192   224   256   512
+//   mul classical  5.4  10.9  13.7  17.9  26.7  25.5  44.6  62.7   176
+//   mul Karatsuba  5.9  11.0  13.7  17.7  25.5  25.0  38.4  54.3   136
+//   mul transform  8.6  13.3  17.1  14.6  19.0  20.9  23.3  26.3    48
+//   sqr classical  3.1   6.6   8.3  10.5  15.6  21.1  23.9  32.2    85
+//   sqr transform  6.4  10.3  13.2  11.3  14.2  16.2  15.6  20.6    33
 struct MulCrossovers {
   i64 karatsuba;      // products: Karatsuba from here
   i64 transform;      // products: the transform from here
   i64 sqr_transform;  // squares: the transform from here
 };
 constexpr MulCrossovers kPortableCrossovers = {400, 2000, 1250};
-constexpr MulCrossovers kIfmaCrossovers = {400, 640, 700};
+constexpr MulCrossovers kIfmaCrossovers = {128, 128, 160};  // no Karatsuba
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.

@@ -8,14 +8,15 @@ using namespace zp;
 using namespace zp::fast;
 
 // The Newton route needs newton_division_itch(dB), and there the quotient
-// has at least kDivNewtonMinQuotient words, so dB <= dA + 1 - that.  The
-// bound min(dB, dA + 1 - kDivNewtonMinQuotient) grows with either size, and
-// so does the value; 1 where the bound is below kDivNewtonMinDivisor.
+// has at least min_quotient words, so dB <= dA + 1 - that.  The bound
+// min(dB, dA + 1 - min_quotient) grows with either size, and so does the
+// value; 1 where the bound is below min_divisor.
 int64_t poldiv64s_itch(int dA, int dB) {
   if (dA < 0 || dB < 0) return 1;
-  const i64 top = (i64)dA + 1 - kDivNewtonMinQuotient;
+  const DivCrossovers &x = div_crossovers();
+  const i64 top = (i64)dA + 1 - x.min_quotient;
   const i64 m = dB < top ? dB : top;
-  if (m < kDivNewtonMinDivisor) return 1;
+  if (m < x.min_divisor) return 1;
   return newton_division_itch(m);
 }
 

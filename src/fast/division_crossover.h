@@ -2,6 +2,7 @@
 #ifndef ZPOLY64_FAST_DIVISION_CROSSOVER_H
 #define ZPOLY64_FAST_DIVISION_CROSSOVER_H
 
+#include "fast/kernel_choice.h"
 #include "internal/word.h"
 
 namespace zp {
@@ -23,13 +24,30 @@ namespace fast {
 // Runs on the busy machine moved single figures by up to 30%.  The Newton
 // route is taken when dB and nq reach their minima and the classical cost
 // nq dB reaches that of the balanced crossover, about 3500^2.
-constexpr i64 kDivNewtonMinDivisor = 2048;
-constexpr i64 kDivNewtonMinQuotient = 256;
-constexpr i64 kDivNewtonMinWork = 3500 * 3500;
+//
+// With the IFMA kernel's products (same machine and program):
+//   nq x dB        classical  Newton      nq x dB        classical  Newton
+//   384 x 384           73      124       16384 x 192       1993     2397
+//   512 x 512          165      144       16384 x 256       3525     3021
+//   1024 x 1024        619      305       64 x 16384         848      757
+// (2^50 - 27 alike): Newton from about 450^2, divisors of 256 and
+// quotients of 64.
+struct DivCrossovers {
+  i64 min_divisor, min_quotient, work_side;
+};
+constexpr DivCrossovers kPortableDivCrossovers = {2048, 256, 3500};
+constexpr DivCrossovers kIfmaDivCrossovers = {256, 64, 450};
+
+// Fixed for the life of the process, as mul_crossovers().
+static inline const DivCrossovers &div_crossovers() {
+  return &transform_kernel() == &kIfmaKernel ? kIfmaDivCrossovers
+                                             : kPortableDivCrossovers;
+}
 
 static inline bool division_takes_newton(i64 nq, i64 dB) {
-  return dB >= kDivNewtonMinDivisor && nq >= kDivNewtonMinQuotient &&
-         nq * dB >= kDivNewtonMinWork;
+  const DivCrossovers &x = div_crossovers();
+  return dB >= x.min_divisor && nq >= x.min_quotient &&
+         nq * dB >= x.work_side * x.work_side;
 }
 
 }  // namespace fast
