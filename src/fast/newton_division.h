@@ -6,12 +6,18 @@
 // x^k, one step to precision k' <= 2k is
 //   e = f g mod x^k' = 1 + x^k h,   g' = g - x^k (g h mod x^(k' - k)),
 // after which f g' = 1 - x^2k h^2 = 1 mod x^k'.  Then rev(Q) = rev(A) g mod
-// x^n, and R = A - Q B needs only its low dB words.  Every product goes
-// through polmul64s_scr, which picks its own tier; products are computed in
-// place (its result may be its operand).
+// x^n, and R = A - Q B needs only its low dB words.  Products go through
+// polmul64s_scr, which picks its own tier, except two that need only part
+// of their coefficients and take a cyclic transform of 2^e words when that
+// is shorter than the product: e, whose wrapped words land below x^k where
+// they are not needed, and Q B, whose wrapped words are the known top of
+// the dividend.
 #ifndef ZPOLY64_FAST_NEWTON_DIVISION_H
 #define ZPOLY64_FAST_NEWTON_DIVISION_H
 
+#include "fast/crossover.h"
+#include "fast/kernel_choice.h"
+#include "fast/transform_product.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -19,15 +25,43 @@
 namespace zp {
 namespace fast {
 
-// Words of W for newton_divide on a divisor of degree dB <= m: the inverse
-// (at most dB words), the product buffer (2 dB - 1) and the scratch of the
-// products, none longer than dB by dB.  Monotone in m.
-static inline i64 newton_division_itch(i64 m) {
-  return m + (2 * m - 1) + polmul64s_itch((int)(m - 1), (int)(m - 1));
+// The cyclic product of la by lb coefficients in 2^e words pays when the
+// transform tier takes the product and its own shape is longer.
+static inline bool cyclic_pays(i64 la, i64 lb, int e) {
+  const i64 shorter = la < lb ? la : lb;
+  return shorter >= mul_crossovers().transform &&
+         ((i64)1 << e) < transform_kernel().shape(la + lb - 1).L();
 }
 
-// g[0 .. n-1] <- 1 / rev(B) mod x^n for u = 1 / B[dB].  P has 2n - 1 words,
-// S the scratch of products up to n by n.
+static inline void cyclic_product(const i64 *A, i64 la, const i64 *B, i64 lb,
+                                  int e, i64 p, i64 *C, i64 *S) {
+  const i64 shorter = la < lb ? la : lb;
+  transform_mul_cyclic(A, B, C, la - 1, lb - 1, e, (u64)p, (u64 *)S,
+                       primes_needed(shorter, (u64)p), transform_kernel());
+}
+
+// The cyclic length for a divisor of degree m: 2^e > m.
+static inline int cyclic_log2(i64 m) { return ceil_log2(m + 1); }
+
+// Words of the product buffer for a divisor of degree m: a product of m by
+// m words, or a cyclic one.
+static inline i64 newton_buffer_words(i64 m) {
+  const i64 cyc = (i64)1 << cyclic_log2(m);
+  return 2 * m - 1 > cyc ? 2 * m - 1 : cyc;
+}
+
+// Words of W for newton_divide on a divisor of degree dB <= m: the inverse
+// (at most dB words), the product buffer and the scratch of the products,
+// none longer than dB by dB.  Monotone in m.
+static inline i64 newton_division_itch(i64 m) {
+  const i64 mul = polmul64s_itch((int)(m - 1), (int)(m - 1));
+  const i64 cyc =
+      transform_cyclic_itch(cyclic_log2(m), primes_needed_any_p(m + 1));
+  return m + newton_buffer_words(m) + (mul > cyc ? mul : cyc);
+}
+
+// g[0 .. n-1] <- 1 / rev(B) mod x^n for u = 1 / B[dB], n <= dB.  P has
+// newton_buffer_words(dB) words, S the scratch of products up to n by n.
 static inline void reversed_inverse(const i64 *B, i64 dB, i64 n, i64 u, i64 p,
                                     i64 *g, i64 *P, i64 *S) {
   i64 prec[64];  // n, ceil(n / 2), ... down to 2: at most 32 steps
@@ -38,8 +72,15 @@ static inline void reversed_inverse(const i64 *B, i64 dB, i64 n, i64 u, i64 p,
   while (steps > 0) {
     const i64 k2 = prec[--steps], m = k2 - k;  // 1 <= m <= k
     for (i64 i = 0; i < k2; i++) P[i] = i <= dB ? B[dB - i] : 0;
-    polmul64s_scr(P, g, P, (int)(k2 - 1), (int)(k - 1), p, S);  // e
-    for (i64 i = 0; i < m; i++) P[i] = P[k + i];                // h
+    const int e = ceil_log2(k2);
+    if (cyclic_pays(k2, k, e)) {
+      // e mod x^(2^e) - 1: words from 2^e on fold onto 0 .. k - 2.
+      cyclic_product(P, k2, g, k, e, p, P, S);
+      for (i64 i = 0; i < m; i++) P[i] = P[k + i];  // h
+    } else {
+      polmul64s_scr(P, g, P, (int)(k2 - 1), (int)(k - 1), p, S);  // e
+      for (i64 i = 0; i < m; i++) P[i] = P[k + i];                // h
+    }
     polmul64s_scr(P, g, P, (int)(m - 1), (int)(m - 1), p, S);
     for (i64 i = 0; i < m; i++) g[k + i] = P[i] == 0 ? 0 : p - P[i];
     k = k2;
@@ -60,19 +101,32 @@ static inline void reversed_inverse(const i64 *B, i64 dB, i64 n, i64 u, i64 p,
 static inline int newton_divide(i64 *A, const i64 *B, i64 dA, i64 dB, i64 p,
                                 i64 u, i64 *W) {
   const i64 n = dA - dB + 1, b = n < dB ? n : dB;
-  i64 *g = W, *P = g + b, *S = P + (2 * dB - 1);
+  const int e = cyclic_log2(dB);
+  const i64 L = (i64)1 << e;
+  i64 *g = W, *P = g + b, *S = P + newton_buffer_words(dB);
   reversed_inverse(B, dB, b, u, p, g, P, S);
   for (i64 top = dA; top >= dB;) {
     const i64 c = top - dB + 1 < b ? top - dB + 1 : b, low = top - c + 1;
     // The block reversed: A[top], ..., A[low] times g, mod x^c.
     for (i64 i = 0; i < c; i++) P[i] = A[top - i];
     polmul64s_scr(P, g, P, (int)(c - 1), (int)(c - 1), p, S);
-    for (i64 i = 0; i < c; i++) A[low + i] = P[c - 1 - i];
-    // The words below the block, A[low - dB .. low - 1], lose the block
-    // times B mod x^dB; those of the block itself would become zero.
-    polmul64s_scr(A + low, B, P, (int)(c - 1), (int)(dB - 1), p, S);
     i64 *R = A + (low - dB);
-    for (i64 i = 0; i < dB; i++) R[i] = sub_mod(R[i], P[i], p);
+    if (cyclic_pays(c, dB + 1, e)) {
+      // Q B mod x^L - 1 with L > dB: word i < dB holds (Q B)[i] plus
+      // (Q B)[i + L], which is the dividend's word low - dB + i + L of the
+      // block (cleared by Q B) when i + L < dB + c: added to R first, while
+      // the block still holds it.
+      for (i64 i = 0; i + L < dB + c; i++) R[i] = add_mod(R[i], R[i + L], p);
+      for (i64 i = 0; i < c; i++) A[low + i] = P[c - 1 - i];
+      cyclic_product(A + low, c, B, dB + 1, e, p, P, S);
+      for (i64 i = 0; i < dB; i++) R[i] = sub_mod(R[i], P[i], p);
+    } else {
+      for (i64 i = 0; i < c; i++) A[low + i] = P[c - 1 - i];
+      // The words below the block, A[low - dB .. low - 1], lose the block
+      // times B mod x^dB; those of the block itself would become zero.
+      polmul64s_scr(A + low, B, P, (int)(c - 1), (int)(dB - 1), p, S);
+      for (i64 i = 0; i < dB; i++) R[i] = sub_mod(R[i], P[i], p);
+    }
     top = low - 1;
   }
   return trimmed_degree(A, dB - 1);

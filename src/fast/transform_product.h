@@ -51,16 +51,17 @@ static inline i64 transform_mul_itch(i64 n, int r, bool square) {
          root_table_words((i64)1 << ceil_log2(n));
 }
 
-// C[0 .. dA + dB] = A B mod p by the transform, for dA, dB >= 0 and p >= 2,
-// B == nullptr meaning the square of A (dB = dA), with r primes (3 or 4),
-// at least primes_needed at these sizes and p.  W has
-// transform_mul_itch(dA + dB + 1, r, square) words.
-static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
-                                 i64 dB, u64 p, u64 *W, int r,
-                                 const TransformKernel &K) {
+// C[0 .. n-1] from the product of A[0 .. dA] and B[0 .. dB] (B == nullptr:
+// the square of A) in the shape t with n <= t.L(): the coefficients of A B
+// modulo the shape's modulus (x^L - 1 for a whole transform).  r primes,
+// at least primes_needed(min(dA, dB) + 1, p); W as transform_mul_itch or
+// transform_cyclic_itch.  The operands are read again for every prime and
+// C is written only by the last step, so C may be A or B.
+static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
+                                        i64 dA, i64 dB, u64 p, u64 *W, int r,
+                                        const TransformKernel &K,
+                                        TransformLength t, i64 n) {
   const bool square = B == nullptr;
-  const i64 n = dA + dB + 1;
-  const TransformLength t = K.shape(n);
   const i64 L = t.L(), M = t.M();
   u64 *fa = W + (r - 1) * n;
   u64 *fb = fa + L;
@@ -82,6 +83,32 @@ static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
     y[j] = out;
   }
   K.crt(y, r, n, p, C);
+}
+
+// C[0 .. dA + dB] = A B mod p by the transform, for dA, dB >= 0 and p >= 2,
+// B == nullptr meaning the square of A (dB = dA), with r primes (3 or 4),
+// at least primes_needed at these sizes and p.  W has
+// transform_mul_itch(dA + dB + 1, r, square) words.
+static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
+                                 i64 dB, u64 p, u64 *W, int r,
+                                 const TransformKernel &K) {
+  const i64 n = dA + dB + 1;
+  transform_mul_shaped(A, B, C, dA, dB, p, W, r, K, K.shape(n), n);
+}
+
+// The cyclic product: C[0 .. 2^e - 1] = A B mod (x^(2^e) - 1, p) for
+// dA, dB < 2^e, in a whole transform of 2^e words (every kernel has it).
+// Each coefficient is still a sum of at most min(dA, dB) + 1 products.
+static inline i64 transform_cyclic_itch(int e, int r) {
+  const i64 L = (i64)1 << e;
+  return (r - 1) * L + 2 * L + root_table_words(L);
+}
+
+static inline void transform_mul_cyclic(const i64 *A, const i64 *B, i64 *C,
+                                        i64 dA, i64 dB, int e, u64 p, u64 *W,
+                                        int r, const TransformKernel &K) {
+  transform_mul_shaped(A, B, C, dA, dB, p, W, r, K,
+                       TransformLength{e, false, 0, 0}, (i64)1 << e);
 }
 
 }  // namespace fast
