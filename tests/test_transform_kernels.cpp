@@ -1,5 +1,6 @@
 // Every vector transform kernel the processor has against the portable
-// kernel: forward and inverse transforms modulo q at every length 2^0 ..
+// kernel: root tables inverted in place against those built inverted,
+// forward and inverse transforms modulo q at every length 2^0 ..
 // 2^12 and sampled lengths up to 2^18 (past the depth-first cut and the
 // paired 16-word blocks), for each of the four primes, on inputs spread
 // over [0, 4q), at its top, and mixing both ends; one prime's share of a
@@ -112,6 +113,10 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
       kPortableKernel.build_roots(Ti.data(), M, P, true);
       vk.kernel->build_roots(VT.data(), M, P, false);
       vk.kernel->build_roots(VTi.data(), M, P, true);
+      Words inverted = VT;
+      vk.kernel->invert_roots(inverted.data(), M, P);
+      ASSERT_EQ(first_difference(inverted, VTi), "")
+          << "inverted table, prime " << j << " M=2^" << e;
       for (const auto &s : kSpreads) {
         Words a = residues(g, M, q, s.spread), want = a, got = a;
         kPortableKernel.forward(want.data(), M, T.data(), P);
@@ -161,7 +166,7 @@ TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
             k.load_forward(b.data(), dB, fb.data(), t, P, T.data());
             k.pointwise_mul(fa.data(), fb.data(), L, P);
           }
-          k.build_roots(T.data(), M, P, true);
+          k.invert_roots(T.data(), M, P);
           k.inverse_store(fa.data(), n, t, P, T.data(), out.data());
           return out;
         };

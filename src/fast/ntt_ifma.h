@@ -254,6 +254,43 @@ ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
     store_v8(wc + i, shoup_quotient_v8(load_v8(T + i), m));
 }
 
+// The inverse table from the forward one in place.  For k in an octave
+// [2^j, 2^(j+1)), T[k]^-1 = -T[3 2^j - 1 - k]: the roots of the octave
+// are w^rev(k) for a primitive 2^(j+2)-th root w, and the mirror image k'
+// has rev(k') = 2^(j+1) - rev(k), so T[k'] = w^(2^(j+1)) / T[k] = -1 / T[k].
+// Each octave is reversed and negated; so are the quotients, because
+// floor((q - w) 2^52 / q) = 2^52 - 1 - floor(w 2^52 / q) for 0 < w < q.
+ZP_TARGET_IFMA static inline void ifma_invert_roots(u64 *T, i64 M,
+                                                    const NttPrime &P) {
+  const i64 half = M / 2;
+  if (half <= 1) return;  // T[0] = 1 is its own inverse
+  const u64 q = P.m.q;
+  const V8 vq = _mm512_set1_epi64((long long)q);
+  const V8 vtop = _mm512_set1_epi64((long long)kMask52);
+  const V8 rev = lanes(7, 6, 5, 4, 3, 2, 1, 0);
+  for (int part = 0; part < 2; part++) {
+    u64 *w = T + part * half;
+    const u64 c = part == 0 ? q : kMask52;
+    const V8 vc = part == 0 ? vq : vtop;
+    for (i64 lo = 1; lo < half; lo <<= 1) {  // the octave [lo, 2 lo)
+      u64 *a = w + lo, *b = w + 2 * lo;      // a .. b - 1
+      if (lo < 16) {
+        for (i64 i = 0, j = lo - 1; i <= j; i++, j--) {
+          u64 x = a[i], y = a[j];
+          a[i] = c - y;
+          a[j] = c - x;
+        }
+        continue;
+      }
+      for (i64 i = 0; i < lo / 2; i += 8) {
+        V8 x = load_v8(a + i), y = load_v8(b - 8 - i);
+        store_v8(a + i, _mm512_sub_epi64(vc, pick(y, rev, y)));
+        store_v8(b - 8 - i, _mm512_sub_epi64(vc, pick(x, rev, x)));
+      }
+    }
+  }
+}
+
 // x y / 2^52 mod q on one word, x, y < 2^52, as mont52_v8.
 static inline u64 mont52_word(u64 x, u64 y, MontPrime m) {
   u128 t = (u128)x * y;

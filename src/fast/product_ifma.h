@@ -238,11 +238,11 @@ ZP_TARGET_IFMA static inline void ifma_crt(const u64 *const y[], int r, i64 n,
     ifma_crt_join<4>(y, n, p, C);
 }
 
-constexpr TransformKernel kIfmaKernel = {"avx512ifma",       truncated_length,
-                                         ifma_build_roots,   ifma_load_forward,
-                                         ifma_pointwise_mul, ifma_pointwise_sqr,
-                                         ifma_inverse_store, ifma_crt,
-                                         ifma_forward,       ifma_inverse};
+constexpr TransformKernel kIfmaKernel = {
+    "avx512ifma",       truncated_length,   ifma_build_roots,
+    ifma_invert_roots,  ifma_load_forward,  ifma_pointwise_mul,
+    ifma_pointwise_sqr, ifma_inverse_store, ifma_crt,
+    ifma_forward,       ifma_inverse};
 
 }  // namespace fast
 }  // namespace zp

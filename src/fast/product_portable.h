@@ -89,6 +89,10 @@ static inline void portable_build_roots(u64 *T, i64 M, const NttPrime &P,
   build_roots(T, M / 2, P, inverse ? P.iroot : P.root);
 }
 
+static inline void portable_invert_roots(u64 *T, i64 M, const NttPrime &P) {
+  portable_build_roots(T, M, P, true);
+}
+
 static inline void portable_load_forward(const i64 *A, i64 dA, u64 *a,
                                          TransformLength t, const NttPrime &P,
                                          const u64 *T) {
@@ -136,6 +140,7 @@ static inline void portable_inverse_p(u64 *a, i64 M, const u64 *Ti,
 constexpr TransformKernel kPortableKernel = {"portable",
                                              transform_length,
                                              portable_build_roots,
+                                             portable_invert_roots,
                                              portable_load_forward,
                                              portable_pointwise_mul_p,
                                              portable_pointwise_sqr_p,

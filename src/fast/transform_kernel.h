@@ -28,6 +28,8 @@ struct TransformKernel {
   TransformLength (*shape)(i64 n);
   // T (root_table_words(M) words) <- the forward or the inverse roots.
   void (*build_roots)(u64 *T, i64 M, const NttPrime &P, bool inverse);
+  // T holding the forward table of P for M words <- the inverse table.
+  void (*invert_roots)(u64 *T, i64 M, const NttPrime &P);
   // a[0 .. L-1] <- the transform of A[0 .. dA] (residues below 2^63).
   void (*load_forward)(const i64 *A, i64 dA, u64 *a, TransformLength t,
                        const NttPrime &P, const u64 *T);

@@ -77,7 +77,7 @@ static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
       K.load_forward(B, dB, fb, t, P, table);
       K.pointwise_mul(fa, fb, L, P);
     }
-    K.build_roots(table, M, P, true);
+    K.invert_roots(table, M, P);
     u64 *out = j < r - 1 ? W + j * n : fa;
     K.inverse_store(fa, n, t, P, table, out);
     y[j] = out;
