@@ -135,7 +135,7 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
   }
 }
 
-// One prime's share of a product, step by step (load and forward,
+// One prime's share of a product, step by step (load and forward, then
 // pointwise, inverse and store), against the portable kernel's canonical
 // residues: every kernel's shapes (the truncated one with two to four
 // blocks), lengths below one vector per block, and operands at p - 1 near
@@ -160,14 +160,10 @@ TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
           Words out((size_t)n);
           k.build_roots(T.data(), M, P, false);
           k.load_forward(a.data(), dA, fa.data(), t, P, T.data());
-          if (square) {
-            k.pointwise_sqr(fa.data(), L, P);
-          } else {
-            k.load_forward(b.data(), dB, fb.data(), t, P, T.data());
-            k.pointwise_mul(fa.data(), fb.data(), L, P);
-          }
+          if (!square) k.load_forward(b.data(), dB, fb.data(), t, P, T.data());
           k.invert_roots(T.data(), M, P);
-          k.inverse_store(fa.data(), n, t, P, T.data(), out.data());
+          k.inverse_store(fa.data(), square ? nullptr : fb.data(), n, t, P,
+                          T.data(), out.data());
           return out;
         };
         for (bool square : {false, true}) {

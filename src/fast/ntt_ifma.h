@@ -156,6 +156,43 @@ ZP_TARGET_IFMA static inline void radix2_level_v8(u64 *a, i64 S, i64 k0,
   }
 }
 
+// x y / 2^52 mod q on one word, x, y < 2^52, as mont52_v8.
+static inline u64 mont52_word(u64 x, u64 y, MontPrime m) {
+  u128 t = (u128)x * y;
+  u64 lo = (u64)t & kMask52, hi = (u64)(t >> 52);
+  u64 k = (lo * m.qinv) & kMask52;
+  return hi - (u64)(((u128)k * m.q) >> 52) + m.q;
+}
+
+// a[i] <- a[i] b[i] / 2^52 mod q in [0, 2q) for inputs < 4q: each is first
+// brought below 2q, so the product is below 4q^2 < 2^52 q.
+ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
+                                                     i64 n, const NttPrime &P) {
+  const PrimeV8 v = prime_v8(P.m);
+  i64 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V8 x = csub_v8(load_v8(a + i), v.q2), y = csub_v8(load_v8(b + i), v.q2);
+    store_v8(a + i, mont52_v8(x, y, v));
+  }
+  const u64 q2 = 2 * P.m.q;
+  for (; i < n; i++) a[i] = mont52_word(csub(a[i], q2), csub(b[i], q2), P.m);
+}
+
+ZP_TARGET_IFMA static inline void ifma_pointwise_sqr(u64 *a, i64 n,
+                                                     const NttPrime &P) {
+  const PrimeV8 v = prime_v8(P.m);
+  i64 i = 0;
+  for (; i + 8 <= n; i += 8) {
+    V8 x = csub_v8(load_v8(a + i), v.q2);
+    store_v8(a + i, mont52_v8(x, x, v));
+  }
+  const u64 q2 = 2 * P.m.q;
+  for (; i < n; i++) {
+    u64 x = csub(a[i], q2);
+    a[i] = mont52_word(x, x, P.m);
+  }
+}
+
 constexpr i64 kIfmaIterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
 
 ZP_TARGET_IFMA static inline void fwd_block_v8(u64 *a, i64 S, i64 k,
@@ -185,12 +222,20 @@ ZP_TARGET_IFMA static inline void fwd_depth_first_v8(u64 *a, i64 S, i64 k,
     fwd_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
 }
 
-ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, i64 S, i64 k,
-                                                     RootTable R,
-                                                     const IfmaOps &o) {
-  if (S <= kIfmaIterBlock) return inv_block_v8(a, S, k, R, o);
+// The inverse of a block, after the pointwise products a[i] b[i] of its
+// words when b is given (b = a for a square), done block by block while
+// they are in cache.
+ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, const u64 *b,
+                                                     i64 S, i64 k, RootTable R,
+                                                     const IfmaOps &o,
+                                                     const NttPrime &P) {
+  if (S <= kIfmaIterBlock) {
+    if (b) ifma_pointwise_mul(a, b, S, P);
+    return inv_block_v8(a, S, k, R, o);
+  }
   for (i64 c = 0; c < 4; c++)
-    inv_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
+    inv_depth_first_v8(a + c * (S / 4), b ? b + c * (S / 4) : nullptr, S / 4,
+                       4 * k + c, R, o, P);
   radix4_v8<true>(a, S / 4, k, R, o.v);
 }
 
@@ -212,7 +257,7 @@ ZP_TARGET_IFMA static inline void ifma_forward(u64 *a, i64 M, const u64 *T,
 
 ZP_TARGET_IFMA static inline void ifma_inverse(u64 *a, i64 M, const u64 *Ti,
                                                const NttPrime &P) {
-  inv_depth_first_v8(a, M, 0, ifma_table(Ti, M), ifma_ops(P));
+  inv_depth_first_v8(a, nullptr, M, 0, ifma_table(Ti, M), ifma_ops(P), P);
 }
 
 // Plain canonical residue of a root stored as w R mod q (R = 2^64).
@@ -288,43 +333,6 @@ ZP_TARGET_IFMA static inline void ifma_invert_roots(u64 *T, i64 M,
         store_v8(b - 8 - i, _mm512_sub_epi64(vc, pick(x, rev, x)));
       }
     }
-  }
-}
-
-// x y / 2^52 mod q on one word, x, y < 2^52, as mont52_v8.
-static inline u64 mont52_word(u64 x, u64 y, MontPrime m) {
-  u128 t = (u128)x * y;
-  u64 lo = (u64)t & kMask52, hi = (u64)(t >> 52);
-  u64 k = (lo * m.qinv) & kMask52;
-  return hi - (u64)(((u128)k * m.q) >> 52) + m.q;
-}
-
-// a[i] <- a[i] b[i] / 2^52 mod q in [0, 2q) for inputs < 4q: each is first
-// brought below 2q, so the product is below 4q^2 < 2^52 q.
-ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
-                                                     i64 n, const NttPrime &P) {
-  const PrimeV8 v = prime_v8(P.m);
-  i64 i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V8 x = csub_v8(load_v8(a + i), v.q2), y = csub_v8(load_v8(b + i), v.q2);
-    store_v8(a + i, mont52_v8(x, y, v));
-  }
-  const u64 q2 = 2 * P.m.q;
-  for (; i < n; i++) a[i] = mont52_word(csub(a[i], q2), csub(b[i], q2), P.m);
-}
-
-ZP_TARGET_IFMA static inline void ifma_pointwise_sqr(u64 *a, i64 n,
-                                                     const NttPrime &P) {
-  const PrimeV8 v = prime_v8(P.m);
-  i64 i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V8 x = csub_v8(load_v8(a + i), v.q2);
-    store_v8(a + i, mont52_v8(x, x, v));
-  }
-  const u64 q2 = 2 * P.m.q;
-  for (; i < n; i++) {
-    u64 x = csub(a[i], q2);
-    a[i] = mont52_word(x, x, P.m);
   }
 }
 

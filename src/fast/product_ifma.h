@@ -44,26 +44,28 @@ ZP_TARGET_IFMA static inline void store_first(u64 *p, V8 x, i64 count) {
     _mm512_mask_storeu_epi64((void *)p, (__mmask8)((1u << count) - 1), x);
 }
 
-ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, i64 n,
-                                                     TransformLength t,
+ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
+                                                     i64 n, TransformLength t,
                                                      const NttPrime &P,
                                                      const u64 *Ti, u64 *out) {
+  if (!b) b = a;  // a square
   const u64 q = P.m.q, c52 = ((u64)1 << 52) % q;
   const PrimeV8 m = prime_v8(P.m);
   if (t.m) {
     const RootTable R = ifma_table(Ti, t.M());
     const IfmaOps o = ifma_ops(P);
-    TransformBlock b[kMaxBlocks];
-    const int count = transform_blocks(t, b);
+    TransformBlock blk[kMaxBlocks];
+    const int count = transform_blocks(t, blk);
     for (int i = 0; i < count; i++)
-      inv_depth_first_v8(a + b[i].offset, b[i].size, b[i].index, R, o);
+      inv_depth_first_v8(a + blk[i].offset, b + blk[i].offset, blk[i].size,
+                         blk[i].index, R, o, P);
     truncated_join(a, t, P, Ti);
     for (i64 i = 0; i < n; i += 8)
       store_first(out + i, csub_v8(load_v8(a + i), m.q), n - i);
     return;
   }
   const i64 M = t.M();
-  ifma_inverse(a, M, Ti, P);
+  inv_depth_first_v8(a, b, M, 0, ifma_table(Ti, M), ifma_ops(P), P);
   if (M < 8) {
     unload_blocks(a, n, t, P, mont_mul(c52, P.r3, P.m), out);  // 2^52 R^2
     return;
@@ -239,10 +241,9 @@ ZP_TARGET_IFMA static inline void ifma_crt(const u64 *const y[], int r, i64 n,
 }
 
 constexpr TransformKernel kIfmaKernel = {
-    "avx512ifma",       truncated_length,   ifma_build_roots,
-    ifma_invert_roots,  ifma_load_forward,  ifma_pointwise_mul,
-    ifma_pointwise_sqr, ifma_inverse_store, ifma_crt,
-    ifma_forward,       ifma_inverse};
+    "avx512ifma",      truncated_length,  ifma_build_roots,
+    ifma_invert_roots, ifma_load_forward, ifma_inverse_store,
+    ifma_crt,          ifma_forward,      ifma_inverse};
 
 }  // namespace fast
 }  // namespace zp

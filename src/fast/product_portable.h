@@ -101,19 +101,14 @@ static inline void portable_load_forward(const i64 *A, i64 dA, u64 *a,
     portable_forward(a + j * t.M(), t.M(), T, P.m);
 }
 
-// The pointwise products carry 1 / R; unload_blocks takes f = R.
-static inline void portable_pointwise_mul_p(u64 *a, const u64 *b, i64 n,
-                                            const NttPrime &P) {
-  portable_pointwise_mul(a, b, n, P.m);
-}
-
-static inline void portable_pointwise_sqr_p(u64 *a, i64 n, const NttPrime &P) {
-  portable_pointwise_sqr(a, n, P.m);
-}
-
-static inline void portable_inverse_store(u64 *a, i64 n, TransformLength t,
-                                          const NttPrime &P, const u64 *Ti,
-                                          u64 *out) {
+static inline void portable_inverse_store(u64 *a, const u64 *b, i64 n,
+                                          TransformLength t, const NttPrime &P,
+                                          const u64 *Ti, u64 *out) {
+  // The pointwise products carry 1 / R; unload_blocks takes f = R.
+  if (b)
+    portable_pointwise_mul(a, b, t.L(), P.m);
+  else
+    portable_pointwise_sqr(a, t.L(), P.m);
   for (int j = 0; j < (t.three ? 3 : 1); j++)
     portable_inverse(a + j * t.M(), t.M(), Ti, P.m);
   unload_blocks(a, n, t, P, P.r3, out);
@@ -142,8 +137,6 @@ constexpr TransformKernel kPortableKernel = {"portable",
                                              portable_build_roots,
                                              portable_invert_roots,
                                              portable_load_forward,
-                                             portable_pointwise_mul_p,
-                                             portable_pointwise_sqr_p,
                                              portable_inverse_store,
                                              portable_crt,
                                              portable_forward_p,

@@ -33,13 +33,12 @@ struct TransformKernel {
   // a[0 .. L-1] <- the transform of A[0 .. dA] (residues below 2^63).
   void (*load_forward)(const i64 *A, i64 dA, u64 *a, TransformLength t,
                        const NttPrime &P, const u64 *T);
-  // a[i] <- a[i] b[i] times the kernel's own factor (undone below).
-  void (*pointwise_mul)(u64 *a, const u64 *b, i64 n, const NttPrime &P);
-  void (*pointwise_sqr)(u64 *a, i64 n, const NttPrime &P);
-  // out[0 .. n-1] <- the canonical residues of the product whose pointwise
-  // products are in a; out may be a itself.
-  void (*inverse_store)(u64 *a, i64 n, TransformLength t, const NttPrime &P,
-                        const u64 *Ti, u64 *out);
+  // out[0 .. n-1] <- the canonical residues of the product of the
+  // transforms in a and b (b == nullptr: the square of a): the pointwise
+  // products (with whatever factor the kernel undoes), the inverse, the
+  // scaling.  a is overwritten; out may be a itself.
+  void (*inverse_store)(u64 *a, const u64 *b, i64 n, TransformLength t,
+                        const NttPrime &P, const u64 *Ti, u64 *out);
   // C[i] for i < n from y[j][i], the canonical residues modulo prime j.
   void (*crt)(const u64 *const y[], int r, i64 n, u64 p, i64 *C);
   // The bare transforms of M words with the kernel's tables, for tests.

@@ -1,6 +1,6 @@
 // Products by the transform: for each prime, load the operands reduced
-// modulo q, transform, multiply pointwise, transform back, scale; then join
-// the residues by Chinese remainders.
+// modulo q and transform them, then multiply pointwise, transform back and
+// scale (one kernel step); then join the residues by Chinese remainders.
 //
 // W holds, in this order: the scaled residues of all primes but the last
 // (n words each), the transformed operands (L words each; one for a
@@ -71,15 +71,10 @@ static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
     const NttPrime &P = kNttPrimes[j];
     K.build_roots(table, M, P, false);
     K.load_forward(A, dA, fa, t, P, table);
-    if (square) {
-      K.pointwise_sqr(fa, L, P);
-    } else {
-      K.load_forward(B, dB, fb, t, P, table);
-      K.pointwise_mul(fa, fb, L, P);
-    }
+    if (!square) K.load_forward(B, dB, fb, t, P, table);
     K.invert_roots(table, M, P);
     u64 *out = j < r - 1 ? W + j * n : fa;
-    K.inverse_store(fa, n, t, P, table, out);
+    K.inverse_store(fa, square ? nullptr : fb, n, t, P, table, out);
     y[j] = out;
   }
   K.crt(y, r, n, p, C);
