@@ -17,6 +17,11 @@
 namespace zp {
 namespace fast {
 
+ZP_TARGET_IFMA static inline ShoupV8 broadcast_root(RootTable R, i64 k) {
+  return ShoupV8{_mm512_set1_epi64((long long)R.w[k]),
+                 _mm512_set1_epi64((long long)R.wc[k])};
+}
+
 static inline RootWord root_word(RootTable R, i64 k) {
   return RootWord{R.w[k], R.wc[k]};
 }

@@ -21,19 +21,12 @@ ZP_TARGET_IFMA static inline void ifma_load_forward(const i64 *A, i64 dA,
                                                     u64 *a, TransformLength t,
                                                     const NttPrime &P,
                                                     const u64 *T) {
-  if (t.m) return truncated_load_forward(A, dA, a, t, P, T);
-  const i64 M = t.M();
-  if (M < 8) {
+  if (t.M() < 8 && !t.m) {
     load_blocks(A, dA, a, t, P);
-    ifma_forward(a, M, T, P);
+    ifma_forward(a, t.M(), T, P);
     return;
   }
-  const u64 q = P.m.q;
-  const PrimeV8 m = prime_v8(P.m);
-  const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % q, q);
-  for (i64 j = 0; j < M; j += 8)
-    store_v8(a + j, reduce_coeffs(load_coeffs(A, dA, j), c52, m));
-  ifma_forward(a, M, T, P);
+  truncated_load_forward(A, dA, a, t, P, T);
 }
 
 // Stores the first `count` lanes of x at p (none when count <= 0).

@@ -54,41 +54,86 @@ ZP_TARGET_IFMA static inline V8 reduce_coeffs(V8 x, const ShoupV8 &c52,
   return add_v8(lo, shoup_v8(shr52_v8(x), c52, m));
 }
 
-// a[0 .. S-1] <- A mod (x^S - r) in [0, 4q), S a multiple of 8, by Horner's
-// rule over the chunks from the top.
-ZP_TARGET_IFMA static inline void fold_operand(const i64 *A, i64 dA, u64 *a,
-                                               i64 S, u64 r, const ShoupV8 &c52,
-                                               const PrimeV8 &m) {
-  const i64 chunks = (dA + S) / S;  // ceil((dA + 1) / S)
-  const ShoupV8 rr = shoup_constant_v8(r, m.sq);
-  for (i64 j = 0; j < S; j += 8) {
-    V8 acc = reduce_coeffs(load_coeffs(A, dA, (chunks - 1) * S + j), c52, m);
-    for (i64 c = chunks - 2; c >= 0; c--) {
-      // Both terms below 2q.
-      V8 x =
-          csub_v8(reduce_coeffs(load_coeffs(A, dA, c * S + j), c52, m), m.q2);
-      V8 y = r == 1 ? csub_v8(acc, m.q2) : shoup_v8(acc, rr, m);
-      acc = add_v8(x, y);
-    }
-    store_v8(a + j, acc);
-  }
+// Words j .. j + 7 of A mod (x^S - r) in [0, 4q), by Horner's rule over
+// the chunks of S words from the top.
+struct Fold {
+  const i64 *A;
+  i64 dA, S, chunks;
+  bool plain;  // r = 1
+  ShoupV8 r, c52;
+};
+
+ZP_TARGET_IFMA static inline Fold make_fold(const i64 *A, i64 dA, i64 S, u64 r,
+                                            const PrimeV8 &m) {
+  return Fold{A,
+              dA,
+              S,
+              (dA + S) / S,  // ceil((dA + 1) / S)
+              r == 1,
+              shoup_constant_v8(r, m.sq),
+              shoup_constant_v8(((u64)1 << 52) % m.sq, m.sq)};
 }
 
+ZP_TARGET_IFMA static inline V8 fold_at(const Fold &f, i64 j,
+                                        const PrimeV8 &m) {
+  const i64 S = f.S;
+  V8 acc =
+      reduce_coeffs(load_coeffs(f.A, f.dA, (f.chunks - 1) * S + j), f.c52, m);
+  for (i64 c = f.chunks - 2; c >= 0; c--) {
+    // Both terms below 2q.
+    V8 x = csub_v8(reduce_coeffs(load_coeffs(f.A, f.dA, c * S + j), f.c52, m),
+                   m.q2);
+    V8 y = f.plain ? csub_v8(acc, m.q2) : shoup_v8(acc, f.r, m);
+    acc = add_v8(x, y);
+  }
+  return acc;
+}
+
+// The transform of block k of S >= 8 words from the fold: for long blocks
+// the fold feeds the first radix-4 level directly, which saves a pass over
+// the block.
+ZP_TARGET_IFMA static inline void fold_and_forward(const Fold &f, u64 *a, i64 k,
+                                                   RootTable R,
+                                                   const IfmaOps &o) {
+  const PrimeV8 &m = o.v.m;
+  const i64 S = f.S;
+  if (S <= kIfmaIterBlock) {
+    for (i64 j = 0; j < S; j += 8) store_v8(a + j, fold_at(f, j, m));
+    return fwd_block_v8(a, S, k, R, o);
+  }
+  const i64 h = S / 4;
+  const ShoupV8 s1 = broadcast_root(R, k), s2 = broadcast_root(R, 2 * k),
+                s3 = broadcast_root(R, 2 * k + 1);
+  for (i64 i = 0; i < h; i += 8) {
+    V8 a0 = fold_at(f, i, m), a1 = fold_at(f, i + h, m);
+    V8 a2 = fold_at(f, i + 2 * h, m), a3 = fold_at(f, i + 3 * h, m);
+    if (k == 0)
+      fwd_butterfly<true>(o.v, a0, a1, a2, a3, s1, s2, s3);
+    else
+      fwd_butterfly<false>(o.v, a0, a1, a2, a3, s1, s2, s3);
+    store_v8(a + i, a0);
+    store_v8(a + h + i, a1);
+    store_v8(a + 2 * h + i, a2);
+    store_v8(a + 3 * h + i, a3);
+  }
+  for (i64 c = 0; c < 4; c++) fwd_depth_first_v8(a + c * h, h, 4 * k + c, R, o);
+}
+
+// Every shape with blocks of at least 8 words (a whole transform is one
+// block of index 0).
 ZP_TARGET_IFMA static inline void truncated_load_forward(const i64 *A, i64 dA,
                                                          u64 *a,
                                                          TransformLength t,
                                                          const NttPrime &P,
                                                          const u64 *T) {
-  const PrimeV8 m = prime_v8(P.m);
-  const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % P.m.q, P.m.q);
   const RootTable R = ifma_table(T, t.M());
   const IfmaOps o = ifma_ops(P);
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
   for (int i = 0; i < count; i++) {
-    fold_operand(A, dA, a + b[i].offset, b[i].size,
-                 block_root(T, b[i].index, P.m.q, false), c52, m);
-    fwd_depth_first_v8(a + b[i].offset, b[i].size, b[i].index, R, o);
+    const Fold f = make_fold(A, dA, b[i].size,
+                             block_root(T, b[i].index, P.m.q, false), o.v.m);
+    fold_and_forward(f, a + b[i].offset, b[i].index, R, o);
   }
 }
 
