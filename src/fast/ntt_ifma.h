@@ -244,6 +244,59 @@ ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, const u64 *b,
   radix4_v8<true>(a, S / 4, k, R, o.v);
 }
 
+// Where an inverse leaves its words: times a constant (Shoup), below 2q or
+// canonical, the first n of them into out (which may be the block itself).
+struct ScaledStore {
+  ShoupV8 scale;
+  bool canonical;
+  u64 *out;
+  i64 n;
+};
+
+ZP_TARGET_IFMA static inline void scaled_store(const ScaledStore &s, i64 pos,
+                                               V8 x, const PrimeV8 &m) {
+  V8 y = shoup_v8(x, s.scale, m);
+  if (s.canonical) y = csub_v8(y, m.q);
+  const i64 left = s.n - pos;
+  if (left >= 8)
+    store_v8(s.out + pos, y);
+  else if (left > 0)
+    _mm512_mask_storeu_epi64((void *)(s.out + pos),
+                             (__mmask8)((1u << left) - 1), y);
+}
+
+// inv_depth_first_v8 of block k (S >= 8 words) with its results scaled on
+// the way out: for long blocks inside the last radix-4 level, which saves a
+// pass over the block.
+ZP_TARGET_IFMA static inline void inv_depth_first_scaled(
+    u64 *a, const u64 *b, i64 S, i64 k, RootTable R, const IfmaOps &o,
+    const NttPrime &P, const ScaledStore &s) {
+  const PrimeV8 &m = o.v.m;
+  if (S <= kIfmaIterBlock) {
+    inv_depth_first_v8(a, b, S, k, R, o, P);
+    for (i64 i = 0; i < S; i += 8) scaled_store(s, i, load_v8(a + i), m);
+    return;
+  }
+  const i64 h = S / 4;
+  for (i64 c = 0; c < 4; c++)
+    inv_depth_first_v8(a + c * h, b ? b + c * h : nullptr, h, 4 * k + c, R, o,
+                       P);
+  const ShoupV8 s1 = broadcast_root(R, k), s2 = broadcast_root(R, 2 * k),
+                s3 = broadcast_root(R, 2 * k + 1);
+  for (i64 i = 0; i < h; i += 8) {
+    V8 a0 = load_v8(a + i), a1 = load_v8(a + h + i);
+    V8 a2 = load_v8(a + 2 * h + i), a3 = load_v8(a + 3 * h + i);
+    if (k == 0)
+      inv_butterfly<true>(o.v, a0, a1, a2, a3, s1, s2, s3);
+    else
+      inv_butterfly<false>(o.v, a0, a1, a2, a3, s1, s2, s3);
+    scaled_store(s, i, a0, m);
+    scaled_store(s, h + i, a1, m);
+    scaled_store(s, 2 * h + i, a2, m);
+    scaled_store(s, 3 * h + i, a3, m);
+  }
+}
+
 ZP_TARGET_IFMA static inline IfmaOps ifma_ops(const NttPrime &P) {
   return IfmaOps{VecOps{prime_v8(P.m)}, word_ops(P.m.q)};
 }

@@ -44,12 +44,19 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
   if (!b) b = a;  // a square
   const u64 q = P.m.q, c52 = ((u64)1 << 52) % q;
   const PrimeV8 m = prime_v8(P.m);
+  const RootTable R = ifma_table(Ti, t.M());
+  const IfmaOps o = ifma_ops(P);
   if (t.m) {
-    const RootTable R = ifma_table(Ti, t.M());
-    const IfmaOps o = ifma_ops(P);
     TransformBlock blk[kMaxBlocks];
     const int count = transform_blocks(t, blk);
-    for (int i = 0; i < count; i++)
+    // Block 0 comes out scaled by 2^52 / S_0, below 2q; the join scales the
+    // others.
+    const ScaledStore s0 = {
+        shoup_constant_v8(mulmod_q(c52, inv_pow2(P, ceil_log2(blk[0].size)), q),
+                          q),
+        false, a, blk[0].size};
+    inv_depth_first_scaled(a, b, blk[0].size, 0, R, o, P, s0);
+    for (int i = 1; i < count; i++)
       inv_depth_first_v8(a + blk[i].offset, b + blk[i].offset, blk[i].size,
                          blk[i].index, R, o, P);
     truncated_join(a, t, P, Ti);
@@ -58,17 +65,15 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
     return;
   }
   const i64 M = t.M();
-  inv_depth_first_v8(a, b, M, 0, ifma_table(Ti, M), ifma_ops(P), P);
   if (M < 8) {
+    inv_depth_first_v8(a, b, M, 0, R, o, P);
     unload_blocks(a, n, t, P, mont_mul(c52, P.r3, P.m), out);  // 2^52 R^2
     return;
   }
   // The pointwise products left 2^-52, the inverse M: scale by 2^52 / M.
-  const ShoupV8 scale =
-      shoup_constant_v8(mulmod_q(c52, inv_pow2(P, t.e), q), q);
-  for (i64 i = 0; i < n; i += 8)
-    store_first(out + i, csub_v8(shoup_v8(load_v8(a + i), scale, m), m.q),
-                n - i);
+  const ScaledStore s = {
+      shoup_constant_v8(mulmod_q(c52, inv_pow2(P, t.e), q), q), true, out, n};
+  inv_depth_first_scaled(a, b, M, 0, R, o, P, s);
 }
 
 // Garner's digits of crt.h: v1 = (y1 - v0) / q0 mod q1 and so on, each

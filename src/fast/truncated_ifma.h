@@ -138,8 +138,9 @@ ZP_TARGET_IFMA static inline void truncated_load_forward(const i64 *A, i64 dA,
 }
 
 // The join after the inverse transforms of the blocks (each block times
-// its size and the pointwise factor 2^-52), with the inverse table Ti; a
-// ends holding the product below 2q.
+// its size and the pointwise factor 2^-52, except block 0, already scaled
+// and below 2q), with the inverse table Ti; a ends holding the product
+// below 2q.
 ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
                                                  const NttPrime &P,
                                                  const u64 *Ti) {
@@ -149,12 +150,6 @@ ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
   const int count = transform_blocks(t, b);
   u64 r[kMaxBlocks];
   for (int i = 0; i < count; i++) r[i] = block_root(Ti, b[i].index, q, true);
-  {
-    const ShoupV8 s = shoup_constant_v8(
-        mulmod_q(c52, inv_pow2(P, ceil_log2(b[0].size)), q), q);
-    for (i64 j = 0; j < b[0].size; j += 8)
-      store_v8(a + j, shoup_v8(load_v8(a + j), s, m));
-  }
   for (int i = 1; i < count; i++) {
     const i64 S = b[i].size, lambda = b[i].offset, chunks = lambda / S;
     // prod (r_i^(S_j / S) - r_j) over the earlier blocks, and its inverse.
