@@ -337,6 +337,7 @@ ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
   const u64 q = P.m.q;
   const u64 *w = inverse ? P.iroot : P.root;
   const PrimeV8 m = prime_v8(P.m);
+  u64 *wc = T + half;
   T[0] = 1;
   for (i64 len = 1, d = 0; len < half; len <<= 1, d++) {
     const u64 step = plain_root(w[d + 2], P.m);
@@ -344,17 +345,15 @@ ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
       for (i64 i = 0; i < len; i++) T[len + i] = (u64)((u128)T[i] * step % q);
       continue;
     }
+    // Each new root and its quotient in one pass.
     const ShoupV8 s = shoup_constant_v8(step, q);
-    for (i64 i = 0; i < len; i += 8)
-      store_v8(T + len + i, csub_v8(shoup_v8(load_v8(T + i), s, m), m.q));
+    for (i64 i = 0; i < len; i += 8) {
+      V8 r = csub_v8(shoup_v8(load_v8(T + i), s, m), m.q);
+      store_v8(T + len + i, r);
+      store_v8(wc + len + i, shoup_quotient_v8(r, m));
+    }
   }
-  u64 *wc = T + half;
-  if (half < 8) {
-    for (i64 i = 0; i < half; i++) wc[i] = shoup_quotient(T[i], q);
-    return;
-  }
-  for (i64 i = 0; i < half; i += 8)
-    store_v8(wc + i, shoup_quotient_v8(load_v8(T + i), m));
+  for (i64 i = 0; i < half && i < 8; i++) wc[i] = shoup_quotient(T[i], q);
 }
 
 // The inverse table from the forward one in place.  For k in an octave
