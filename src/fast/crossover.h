@@ -38,13 +38,16 @@ namespace fast {
 //   mul transform  8.6  13.3  17.1  14.6  19.0  20.9  23.3  26.3    48
 //   sqr classical  3.1   6.6   8.3  10.5  15.6  21.1  23.9  32.2    85
 //   sqr transform  6.4  10.3  13.2  11.3  14.2  16.2  15.6  20.6    33
+// bench/tune/tune_fast (fastest of passes of batches, the smallest size
+// from which the transform wins at every size up to 768) chose 128 and,
+// for squares, 192.
 struct MulCrossovers {
   i64 karatsuba;      // products: Karatsuba from here
   i64 transform;      // products: the transform from here
   i64 sqr_transform;  // squares: the transform from here
 };
 constexpr MulCrossovers kPortableCrossovers = {400, 2000, 1250};
-constexpr MulCrossovers kIfmaCrossovers = {128, 128, 160};  // no Karatsuba
+constexpr MulCrossovers kIfmaCrossovers = {128, 128, 192};  // no Karatsuba
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.

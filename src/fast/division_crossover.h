@@ -30,13 +30,14 @@ namespace fast {
 //   384 x 384           73      124       16384 x 192       1993     2397
 //   512 x 512          165      144       16384 x 256       3525     3021
 //   1024 x 1024        619      305       64 x 16384         848      757
-// (2^50 - 27 alike): Newton from about 450^2, divisors of 256 and
-// quotients of 64.
+// (2^50 - 27 alike): divisors from 256 and quotients from 64; tune_fast
+// put the balanced crossover at 640 (2n by n, Newton winning at every n
+// from there up to 1280; at 512 it won by 4% and lost at 576).
 struct DivCrossovers {
   i64 min_divisor, min_quotient, work_side;
 };
 constexpr DivCrossovers kPortableDivCrossovers = {2048, 256, 3500};
-constexpr DivCrossovers kIfmaDivCrossovers = {256, 64, 450};
+constexpr DivCrossovers kIfmaDivCrossovers = {256, 64, 640};
 
 // Fixed for the life of the process, as mul_crossovers().
 static inline const DivCrossovers &div_crossovers() {

@@ -1,0 +1,152 @@
+// Measures, on the machine it runs on and with the transform kernel this
+// process picks, the sizes from which the fast routines beat the classical
+// ones: the transform product and square against polmul64s and polsqr64s,
+// and Newton's division against poldiv64s for 2n by n, and prints each
+// choice with the timings that made it (src/fast/crossover.h and
+// src/fast/division_crossover.h take the values).  The search is that of
+// tune_thresholds (crossover_search.h).  Operands are random residues
+// modulo 2^63 - 25 with a fixed seed.
+//
+// Usage: tune_fast [passes [batches]]   (default 5 passes of 9 batches)
+#include <stdlib.h>
+#include <string.h>
+
+#include "batch_timing.h"
+#include "crossover_search.h"
+#include "fast/crossover.h"
+#include "fast/division_crossover.h"
+#include "fast/kernel_choice.h"
+#include "fast/newton_division.h"
+#include "fast/transform_product.h"
+#include "rng.h"
+#include "zpoly64.h"
+
+namespace {
+
+using zp::u64;
+typedef std::vector<i64> Poly;
+
+const u64 P63 = UINT64_C(9223372036854775783);  // 2^63 - 25
+
+u64 rng_state = 0x243F6A8885A308D3ull;
+u64 next_word() { return zptest::splitmix64(rng_state); }
+
+Poly random_poly(i64 d) {
+  Poly a((size_t)d + 1);
+  for (auto &c : a) c = (i64)(next_word() % P63);
+  if (a[(size_t)d] == 0) a[(size_t)d] = 1;
+  return a;
+}
+
+[[noreturn]] void differ(const char *what, i64 n) {
+  fprintf(stderr, "tune_fast: %s differs from the classical one at n=%lld\n",
+          what, (long long)n);
+  exit(1);
+}
+
+// Both factors of n coefficients (the square: one).
+void tune_product(Crossover &c, int rounds, bool square) {
+  using namespace zp::fast;
+  for (i64 n : c.sizes) {
+    Poly a = random_poly(n - 1), b = random_poly(n - 1);
+    Poly cc((size_t)(2 * n - 1)), ct(cc.size());
+    const int r = primes_needed(n, P63);
+    std::vector<u64> W((size_t)transform_mul_itch(2 * n - 1, r, square));
+    auto classical = [&] {
+      if (square)
+        polsqr64s(a.data(), cc.data(), (int)n - 1, (int64_t)P63);
+      else
+        polmul64s(a.data(), b.data(), cc.data(), (int)n - 1, (int)n - 1,
+                  (int64_t)P63);
+    };
+    auto transform = [&] {
+      transform_mul(a.data(), square ? nullptr : b.data(), ct.data(), n - 1,
+                    n - 1, P63, W.data(), r, transform_kernel());
+    };
+    classical();
+    transform();
+    if (cc != ct) differ(square ? "the transform square" : "the transform", n);
+    c.timings.push_back(time_pair(rounds, classical, transform));
+  }
+}
+
+void tune_mul(Crossover &c, int rounds) { tune_product(c, rounds, false); }
+void tune_sqr(Crossover &c, int rounds) { tune_product(c, rounds, true); }
+
+// Degree 2n - 1 by degree n: a quotient of n coefficients.  Both sides copy
+// the dividend, as the division works in place.
+void tune_div(Crossover &c, int rounds) {
+  for (i64 n : c.sizes) {
+    Poly a = random_poly(2 * n - 1), b = random_poly(n);
+    Poly wc(a.size()), wn(a.size());
+    const i64 u = zp::inv_mod(b.back(), (i64)P63);
+    std::vector<i64> W((size_t)zp::fast::newton_division_itch(n));
+    const size_t bytes = a.size() * sizeof(i64);
+    auto classical = [&] {
+      memcpy(wc.data(), a.data(), bytes);
+      poldiv64s(wc.data(), b.data(), (int)(2 * n - 1), (int)n, (int64_t)P63);
+    };
+    auto newton = [&] {
+      memcpy(wn.data(), a.data(), bytes);
+      zp::fast::newton_divide(wn.data(), b.data(), 2 * n - 1, n, (i64)P63, u,
+                              W.data());
+    };
+    classical();
+    newton();
+    if (wc != wn) differ("Newton's division", n);
+    c.timings.push_back(time_pair(rounds, classical, newton));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const int passes = argc > 1 ? atoi(argv[1]) : 5;
+  const int rounds = argc > 2 ? atoi(argv[2]) : 9;
+  if (passes < 1 || rounds < 1) {
+    fprintf(stderr, "usage: tune_fast [passes >= 1 [batches >= 1]]\n");
+    return 2;
+  }
+  const zp::fast::TransformKernel &k = zp::fast::transform_kernel();
+  printf(
+      "tune_fast on %s, %s kernel, p = 2^63 - 25, fastest of %d passes of "
+      "%d batches\n",
+      zpbench::processor_name().c_str(), k.name, passes, rounds);
+  const zp::fast::MulCrossovers &m = zp::fast::mul_crossovers();
+  const zp::fast::DivCrossovers &d = zp::fast::div_crossovers();
+  Crossover mul{"transform",
+                "coefficients of each factor",
+                m.transform,
+                range(32, 768, 16),
+                {}};
+  Crossover sqr{"sqr_transform",
+                "coefficients of the operand",
+                m.sqr_transform,
+                range(32, 768, 16),
+                {}};
+  Crossover div{"work_side",
+                "quotient and divisor of n coefficients",
+                d.work_side,
+                range(128, 1280, 64),
+                {}};
+  Crossover *const all[] = {&mul, &sqr, &div};
+  for (Crossover *c : all) {
+    c->first = "classical";
+    c->second = "fast";
+  }
+  for (int pass = 0; pass < passes; pass++) {
+    another_pass(mul, tune_mul, rounds);
+    another_pass(sqr, tune_sqr, rounds);
+    another_pass(div, tune_div, rounds);
+  }
+  for (Crossover *c : all) {
+    choose(*c);
+    print(*c);
+  }
+  printf("\nfor src/fast/crossover.h and division_crossover.h (%s, %s):\n",
+         zpbench::processor_name().c_str(), k.name);
+  for (const Crossover *c : all)
+    printf("  %s = %lld  (compiled %lld)\n", c->name, (long long)c->chosen,
+           (long long)c->compiled);
+  return 0;
+}
