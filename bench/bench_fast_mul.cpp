@@ -1,7 +1,9 @@
 // polmul64s_scr against the classical polmul64s and FLINT's _nmod_poly_mul
-// on the same random operands, timed in one process: degree 10^2 .. 10^6
-// at p = 2^63 - 25 and at the largest prime below 2^50.  Prints one table
-// of medians and the ratios scr / classical and scr / FLINT.  Built against
+// on the same random operands, timed in one process: degree 8 .. 10^6 at
+// p = 2^63 - 25 and at the largest prime below 2^50.  Prints one table of
+// medians and the ratios scr / classical and scr / FLINT, and the same for
+// polsqr64s_scr against polsqr64s and FLINT's product of the operand by
+// itself (which FLINT computes as a square).  Built against
 // Debian's FLINT 2.9 as bench_fast_mul, and against the FLINT of
 // ZPOLY64_FLINT_ROOT (FLINT 3.x) as bench_fast_mul_flint3 when that is set.
 // The classical product is skipped above degree 10^5 (minutes per call).
@@ -62,9 +64,9 @@ void crossover_table() {
          "sqr_kara_us", "sqr_ntt_us");
   for (int bits : {63, 50}) {
     int64_t p = bits == 63 ? P63 : P50;
-    for (int d : {48, 64, 80, 96, 112, 128, 160, 192, 224, 256, 384, 448, 512,
-                  576, 640, 704, 768, 896, 1024, 1280, 1536,
-                  1792, 2048, 2560, 3072, 4096}) {
+    for (int d : {48,   64,   80,   96,   112,  128,  160,  192, 224,
+                  256,  384,  448,  512,  576,  640,  704,  768, 896,
+                  1024, 1280, 1536, 1792, 2048, 2560, 3072, 4096}) {
       Poly a = random_poly(d, p), b = random_poly(d, p);
       Poly c(2 * (size_t)d + 1);
       int r = primes_needed(d + 1, (uint64_t)p);
@@ -172,36 +174,32 @@ void kernel_table() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
-    printf("processor: %s\n", zpbench::processor_name().c_str());
-    crossover_table();
-    return 0;
-  }
-  printf("processor: %s\n", zpbench::processor_name().c_str());
-#ifdef ZP_HAVE_FLINT
-  printf("baseline: FLINT %s _nmod_poly_mul\n", FLINT_VERSION);
-#else
-  printf("baseline: none (FLINT not found)\n");
-#endif
-  printf("transform kernel of polmul64s_scr: %s\n",
-         zp::fast::transform_kernel().name);
+// One table: polmul64s_scr (or polsqr64s_scr) against the classical
+// routine (skipped above degree 10^5) and FLINT, medians in microseconds.
+void product_table(bool square) {
+  printf("\n%s: %s against %s and FLINT's _nmod_poly_mul%s\n",
+         square ? "squares" : "products",
+         square ? "polsqr64s_scr" : "polmul64s_scr",
+         square ? "polsqr64s" : "polmul64s",
+         square ? " of the operand by itself (FLINT's square)" : "");
   printf("%8s %5s %12s %12s %12s %10s %10s %8s\n", "degree", "bits", "scr_us",
          "classic_us", "flint_us", "scr/clas", "scr/flint", "W/coef");
-  const int degrees[] = {100, 1000, 10000, 100000, 1000000};
+  const int degrees[] = {8, 16, 32, 100, 1000, 10000, 100000, 1000000};
   for (int bits : {63, 50}) {
     int64_t p = bits == 63 ? P63 : P50;
     for (int d : degrees) {
       Poly a = random_poly(d, p), b = random_poly(d, p);
       Poly c(2 * (size_t)d + 1), k(c.size()), f(c.size());
-      std::vector<int64_t> W((size_t)polmul64s_itch(d, d));
-      int reps = d >= 100000 ? 3 : 7;
+      std::vector<int64_t> W(
+          (size_t)(square ? polsqr64s_itch(d) : polmul64s_itch(d, d)));
+      const int64_t *B = square ? a.data() : b.data();
+      int reps = d >= 100000 ? 3 : d <= 32 ? 51 : 7;
       double scr = zpbench::time_us(
           [&] {
             benchmark::DoNotOptimize(
-                polmul64s_scr(a.data(), b.data(), c.data(), d, d, p, W.data()));
+                square
+                    ? polsqr64s_scr(a.data(), c.data(), d, p, W.data())
+                    : polmul64s_scr(a.data(), B, c.data(), d, d, p, W.data()));
             benchmark::ClobberMemory();
           },
           reps);
@@ -210,11 +208,14 @@ int main(int argc, char **argv) {
         clas = zpbench::time_us(
             [&] {
               benchmark::DoNotOptimize(
-                  polmul64s(a.data(), b.data(), k.data(), d, d, p));
+                  square ? polsqr64s(a.data(), k.data(), d, p)
+                         : polmul64s(a.data(), B, k.data(), d, d, p));
               benchmark::ClobberMemory();
             },
             d >= 100000 ? 1 : reps);
-        if (k != c) printf("degree %d: results differ from polmul64s\n", d);
+        if (k != c)
+          printf("degree %d: results differ from %s\n", d,
+                 square ? "polsqr64s" : "polmul64s");
       }
       double fl = -1;
 #ifdef ZP_HAVE_FLINT
@@ -223,7 +224,7 @@ int main(int argc, char **argv) {
       fl = zpbench::time_us(
           [&] {
             _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
-                           (const ulong *)b.data(), d + 1, mod);
+                           (const ulong *)B, d + 1, mod);
             benchmark::ClobberMemory();
           },
           reps);
@@ -243,6 +244,26 @@ int main(int argc, char **argv) {
       fflush(stdout);
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
+    printf("processor: %s\n", zpbench::processor_name().c_str());
+    crossover_table();
+    return 0;
+  }
+  printf("processor: %s\n", zpbench::processor_name().c_str());
+#ifdef ZP_HAVE_FLINT
+  printf("baseline: FLINT %s _nmod_poly_mul\n", FLINT_VERSION);
+#else
+  printf("baseline: none (FLINT not found)\n");
+#endif
+  printf("transform kernel of polmul64s_scr: %s\n",
+         zp::fast::transform_kernel().name);
+  product_table(false);
+  product_table(true);
   kernel_table();
   return 0;
 }
