@@ -137,7 +137,7 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
 
 // One prime's share of a product, step by step (load and forward, then
 // pointwise, inverse and store), against the portable kernel's canonical
-// residues: every kernel's shapes (the truncated one with two to four
+// residues: every kernel's shapes (the truncated one with two and three
 // blocks), lengths below one vector per block, and operands at p - 1 near
 // 2^63 (the widest loads).
 TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {

@@ -6,11 +6,11 @@
 //   loads).  L / n stays below 3/2.
 // - truncated_length(n): the first L = m 2^g evaluation points (in the
 //   transform's bit-reversed order) of the transform of 2^e >= n words,
-//   2^g = 2^e / 16, so L < n + 2^e / 16.  The points form a few dyadic
-//   blocks (one per bit of m), block k of S words being the residue
-//   modulo x^S - r_k of the transform tree; each is transformed on its
-//   own and the product comes back from the blocks by Chinese remainders
-//   over those moduli, which cost a few passes over n words.
+//   2^g = 2^e / 16, so L < n + 2^e / 16 (15 sixteenths take the whole).  The
+//   points form a few dyadic blocks (one per bit of m), block k of S words
+//   being the residue modulo x^S - r_k of the transform tree; each is
+//   transformed on its own and the product comes back from the blocks by
+//   Chinese remainders over those moduli, which cost a few passes over n words.
 //
 // Either way the root table serves transforms of M() words.
 #ifndef ZPOLY64_FAST_TRANSFORM_LENGTH_H
@@ -53,7 +53,9 @@ static inline TransformLength truncated_length(i64 n) {
   if (e <= kWholeLog2) return TransformLength{e, false, 0, 0};
   int g = e - kTruncationLog2;
   int m = (int)((n + ((i64)1 << g) - 1) >> g);  // 9 .. 16
-  if (m == 1 << kTruncationLog2) return TransformLength{e, false, 0, 0};
+  // Fifteen sixteenths take four blocks, whose folds and join cost what
+  // the last sixteenth saves (measured from 2^11 to 2^20).
+  if (m >= (1 << kTruncationLog2) - 1) return TransformLength{e, false, 0, 0};
   return TransformLength{e, false, g, m};
 }
 

@@ -119,8 +119,25 @@ ZP_TARGET_IFMA static inline void fold_and_forward(const Fold &f, u64 *a, i64 k,
   for (i64 c = 0; c < 4; c++) fwd_depth_first_v8(a + c * h, h, 4 * k + c, R, o);
 }
 
+// Block i >= 1 from block 0 still untransformed (A reduced, S0 words):
+// Horner's rule over its S0 / S chunks.
+ZP_TARGET_IFMA static inline void fold_reduced(const u64 *a0, i64 S0, u64 *a,
+                                               i64 S, u64 r, const PrimeV8 &m) {
+  const i64 chunks = S0 / S;
+  const ShoupV8 rr = shoup_constant_v8(r, m.sq);
+  for (i64 j = 0; j < S; j += 8) {
+    V8 acc = load_v8(a0 + (chunks - 1) * S + j);  // < 4q
+    for (i64 c = chunks - 2; c >= 0; c--)
+      acc =
+          add_v8(shoup_v8(acc, rr, m), csub_v8(load_v8(a0 + c * S + j), m.q2));
+    store_v8(a + j, acc);
+  }
+}
+
 // Every shape with blocks of at least 8 words (a whole transform is one
-// block of index 0).
+// block of index 0).  When the operand fits block 0, as in every product
+// (dA < n / 2 <= S0), block 0 is the operand reduced, and the other blocks
+// fold from it instead of reducing the operand again.
 ZP_TARGET_IFMA static inline void truncated_load_forward(const i64 *A, i64 dA,
                                                          u64 *a,
                                                          TransformLength t,
@@ -130,11 +147,34 @@ ZP_TARGET_IFMA static inline void truncated_load_forward(const i64 *A, i64 dA,
   const IfmaOps o = ifma_ops(P);
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
+  const i64 S0 = b[0].size;
+  if (count > 1 && dA < S0) {
+    const Fold f0 = make_fold(A, dA, S0, 1, o.v.m);
+    for (i64 j = 0; j < S0; j += 8) store_v8(a + j, fold_at(f0, j, o.v.m));
+    for (int i = 1; i < count; i++) {
+      fold_reduced(a, S0, a + b[i].offset, b[i].size,
+                   block_root(T, b[i].index, P.m.q, false), o.v.m);
+      fwd_depth_first_v8(a + b[i].offset, b[i].size, b[i].index, R, o);
+    }
+    fwd_depth_first_v8(a, S0, 0, R, o);
+    return;
+  }
   for (int i = 0; i < count; i++) {
     const Fold f = make_fold(A, dA, b[i].size,
                              block_root(T, b[i].index, P.m.q, false), o.v.m);
     fold_and_forward(f, a + b[i].offset, b[i].index, R, o);
   }
+}
+
+// Words j .. j + 7 of chunk c of G (S words each, below 2q) less those of
+// chunk c + half when there is one, below 2q.
+ZP_TARGET_IFMA static inline V8 join_chunk(const u64 *a, i64 S, i64 j, i64 c,
+                                           i64 half, i64 chunks,
+                                           const PrimeV8 &m) {
+  V8 x = load_v8(a + c * S + j);
+  if (c + half < chunks)
+    x = csub_v8(sub_add_v8(x, load_v8(a + (c + half) * S + j), m.q2), m.q2);
+  return x;
 }
 
 // The join after the inverse transforms of the blocks (each block times
@@ -150,8 +190,10 @@ ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
   const int count = transform_blocks(t, b);
   u64 r[kMaxBlocks];
   for (int i = 0; i < count; i++) r[i] = block_root(Ti, b[i].index, q, true);
+  const i64 S0 = b[0].size;
   for (int i = 1; i < count; i++) {
     const i64 S = b[i].size, lambda = b[i].offset, chunks = lambda / S;
+    const i64 half = S0 / S;  // r_i^half = -1: the block lies below x^S0 + 1
     // prod (r_i^(S_j / S) - r_j) over the earlier blocks, and its inverse.
     u64 d = 1;
     for (int j = 0; j < i; j++) {
@@ -166,30 +208,36 @@ ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
     const ShoupV8 rr = shoup_constant_v8(r[i], q);
     u64 *blk = a + lambda;
     for (i64 j = 0; j < S; j += 8) {
-      // f = G mod (x^S - r_i) by Horner's rule, kept below 2q.
-      V8 f = load_v8(a + (chunks - 1) * S + j);
-      for (i64 c = chunks - 2; c >= 0; c--)
-        f = csub_v8(add_v8(shoup_v8(f, rr, m), load_v8(a + c * S + j)), m.q2);
+      // f = G mod (x^S - r_i): chunk c + half counts -r_i^c, so it is
+      // subtracted from chunk c first; then Horner's rule, below 2q.
+      const i64 top = chunks < half ? chunks : half;
+      V8 f = join_chunk(a, S, j, top - 1, half, chunks, m);
+      for (i64 c = top - 2; c >= 0; c--)
+        f = csub_v8(
+            add_v8(shoup_v8(f, rr, m), join_chunk(a, S, j, c, half, chunks, m)),
+            m.q2);
       V8 u = shoup_v8(load_v8(blk + j), s, m);  // c_i, below 2q
       store_v8(blk + j, shoup_v8(sub_add_v8(u, f, m.q2), mu, m));
     }
-    // The lower parts: for every non-empty set U of earlier blocks, t times
-    // prod over U of (-r_j) at the sum of the sizes outside U.
-    for (unsigned U = 1; U < (1u << i); U++) {
+    // The lower parts of (x^S_0 - 1) ... (x^S_(i-1) - r_(i-1)) t: for every
+    // set U of the blocks 1 .. i-1, t times prod over U of (-r_j) at the
+    // sum of the sizes outside U, and its negation S_0 lower (r_0 = 1).
+    for (unsigned U = 0; U < (1u << (i - 1)); U++) {
       u64 coef = 1;
-      i64 shift = 0;
-      for (int j = 0; j < i; j++) {
-        if ((U >> j) & 1)
+      i64 shift = S0;
+      for (int j = 1; j < i; j++) {
+        if ((U >> (j - 1)) & 1)
           coef = mulmod_q(coef, q - r[j], q);  // r_j != 0
         else
           shift += b[j].size;
       }
       const ShoupV8 cc = shoup_constant_v8(coef, q);
-      u64 *g = a + shift;
-      for (i64 j = 0; j < S; j += 8)
-        store_v8(g + j, csub_v8(add_v8(load_v8(g + j),
-                                       shoup_v8(load_v8(blk + j), cc, m)),
-                                m.q2));
+      u64 *hi = a + shift, *lo = hi - S0;
+      for (i64 j = 0; j < S; j += 8) {
+        V8 v = U ? shoup_v8(load_v8(blk + j), cc, m) : load_v8(blk + j);
+        if (U) store_v8(hi + j, csub_v8(add_v8(load_v8(hi + j), v), m.q2));
+        store_v8(lo + j, csub_v8(sub_add_v8(load_v8(lo + j), v, m.q2), m.q2));
+      }
     }
   }
 }
