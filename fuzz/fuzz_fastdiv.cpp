@@ -3,10 +3,12 @@
 // chooses the modulus (composite ones included, where only the definedness
 // of the result and the agreement of the two routines on a unit leading
 // coefficient are promised), the shape (short, or on either side of the
-// crossover: a divisor near degree 2048 under a long quotient, a quotient
-// near 256 words over a long divisor, balanced near 3500), a leading
+// crossover: a divisor near its minimum degree under a long quotient, a
+// quotient near its minimum length over a long divisor, balanced near the
+// work bound), a leading
 // coefficient that may be zero, and a seed that expands into the
-// coefficients, with edge values (0, 1, p - 1) mixed in.
+// coefficients, with edge values (0, 1, p - 1) mixed in.  The shapes near
+// the crossover follow the process kernel's (div_crossovers()).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -15,6 +17,7 @@
 
 #include <vector>
 
+#include "fast/division_crossover.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -56,6 +59,9 @@ struct Shape {
   int nq, dB;
 };
 Shape shape(zpfuzz::Input &in) {
+  const zp::fast::DivCrossovers &x = zp::fast::div_crossovers();
+  const int kD = (int)x.min_divisor, kQ = (int)x.min_quotient;
+  const int w = (int)x.work_side;
   unsigned mode = (unsigned)in.take(1);
   int a = (int)in.take(2), b = (int)in.take(2);
   switch (mode % 5) {
@@ -64,11 +70,11 @@ Shape shape(zpfuzz::Input &in) {
     case 1:
       return {1 + a % 1500, b % 1500};
     case 2:
-      return {5900 + a % 300, 2040 + b % 16};
+      return {5900 + a % 300, kD - 8 + b % 16};
     case 3:
-      return {250 + a % 12, 47000 + b % 2000};
+      return {kQ - 6 + a % 12, 47000 + b % 2000};
     default:
-      return {3490 + a % 20, 3490 + b % 20};
+      return {w - 10 + a % 20, w - 10 + b % 20};
   }
 }
 
