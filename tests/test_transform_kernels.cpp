@@ -243,6 +243,36 @@ INSTANTIATE_TEST_SUITE_P(
       return s;
     });
 
+// The IFMA tables' Shoup quotients come from a double-precision estimate
+// corrected once: against the exact quotient at the ends of [0, q) and on
+// random words, for every prime.
+ZP_TARGET_IFMA int64_t wrong_ifma_quotients(const NttPrime &P, const Words &w) {
+  const PrimeV8 m = prime_v8(P.m);
+  int64_t wrong = 0;
+  for (size_t i = 0; i + 8 <= w.size(); i += 8) {
+    uint64_t got[8];
+    store_v8(got, shoup_quotient_v8(load_v8(w.data() + i), m));
+    for (int l = 0; l < 8; l++)
+      wrong += got[l] != shoup_quotient(w[i + (size_t)l], P.m.q);
+  }
+  return wrong;
+}
+
+TEST(IfmaKernel, ShoupQuotientsAreExact) {
+  if (!zp::have_avx512ifma()) GTEST_SKIP() << "no AVX-512 IFMA here";
+  Rng g(0x5A0);
+  for (int j = 0; j < kMaxPrimes; j++) {
+    const uint64_t q = kNttPrimes[j].m.q;
+    Words w;
+    for (uint64_t x = 0; x < 64; x++) {
+      w.push_back(x);
+      w.push_back(q - 1 - x);
+    }
+    for (int i = 0; i < 200000; i++) w.push_back(g.next() % q);
+    EXPECT_EQ(wrong_ifma_quotients(kNttPrimes[j], w), 0) << "prime " << j;
+  }
+}
+
 // The process's own choice: the best kernel the processor has.
 TEST(TransformKernelChoice, BestAvailable) {
   const TransformKernel &k = transform_kernel();

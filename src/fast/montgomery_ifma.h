@@ -121,8 +121,9 @@ ZP_TARGET_IFMA static inline V8 shl52_v8(V8 x) { return (V8)((__v8du)x << 52); }
 
 ZP_TARGET_IFMA static inline V8 shr52_v8(V8 x) { return (V8)((__v8du)x >> 52); }
 
-// floor(w 2^52 / q) for w < q in every lane: a double-precision estimate
-// (w and the product are below 2^53, the error below 2) made exact by
+// floor(w 2^52 / q) for w < q in every lane: a double-precision estimate,
+// within one of it (w is exact, and the two roundings of 2^52 / q and of
+// the product move the value, below 2^52, by less than one), made exact by
 // checking the remainder w 2^52 - e q, which is formed from the halves of
 // e q without overflow.
 ZP_TARGET_IFMA static inline V8 shoup_quotient_v8(V8 w, const PrimeV8 &m) {
@@ -133,15 +134,8 @@ ZP_TARGET_IFMA static inline V8 shoup_quotient_v8(V8 w, const PrimeV8 &m) {
   V8 lo = _mm512_madd52lo_epu64(zero, e, m.q);
   V8 r = _mm512_sub_epi64(shl52_v8(_mm512_sub_epi64(w, hi)), lo);
   const V8 one = _mm512_set1_epi64(1);
-  for (int round = 0; round < 2; round++) {
-    __mmask8 low = _mm512_cmplt_epi64_mask(r, zero);
-    e = _mm512_mask_sub_epi64(e, low, e, one);
-    r = _mm512_mask_add_epi64(r, low, r, m.q);
-    __mmask8 high = _mm512_cmpge_epi64_mask(r, m.q);
-    e = _mm512_mask_add_epi64(e, high, e, one);
-    r = _mm512_mask_sub_epi64(r, high, r, m.q);
-  }
-  return e;
+  e = _mm512_mask_sub_epi64(e, _mm512_cmplt_epi64_mask(r, zero), e, one);
+  return _mm512_mask_add_epi64(e, _mm512_cmpge_epi64_mask(r, m.q), e, one);
 }
 
 // ---- the same products on one word, for arrays too short for a vector ----
