@@ -156,16 +156,22 @@ ZP_TARGET_IFMA static inline FinalModP final_mod_p(const u64 Q[], int r,
   return f;
 }
 
-template <int r>
+// For p > 2^52, Q'0 = 2^52 and d0 Q'0 is d0 in the second limb; for
+// p < 2^52 every Q'j and p itself fit the first limb (wide = false), and
+// the products by the second limbs vanish.
+template <int r, bool wide>
 ZP_TARGET_IFMA static inline V8 combine_mod_p(const V8 d[],
                                               const FinalModP &f) {
   const V8 zero = _mm512_setzero_si512(), mask = _mm512_set1_epi64(kMask52);
   V8 l0 = zero, l1 = zero, l2 = zero;  // S = l0 + 2^52 l1 + 2^104 l2
-  for (int j = 0; j < r; j++) {
+  if (wide) l1 = d[0];
+  for (int j = wide ? 1 : 0; j < r; j++) {
     l0 = _mm512_madd52lo_epu64(l0, d[j], f.a[j]);
     l1 = _mm512_madd52hi_epu64(l1, d[j], f.a[j]);
-    l1 = _mm512_madd52lo_epu64(l1, d[j], f.b[j]);
-    l2 = _mm512_madd52hi_epu64(l2, d[j], f.b[j]);
+    if (wide) {
+      l1 = _mm512_madd52lo_epu64(l1, d[j], f.b[j]);
+      l2 = _mm512_madd52hi_epu64(l2, d[j], f.b[j]);
+    }
   }
   V8 s0 = _mm512_and_si512(l0, mask);
   l1 = add_v8(l1, shr52_v8(l0));
@@ -174,6 +180,7 @@ ZP_TARGET_IFMA static inline V8 combine_mod_p(const V8 d[],
   __mmask8 carry = _mm512_test_epi64_mask(s0, s0);
   l1 = _mm512_mask_add_epi64(l1, carry, l1, _mm512_set1_epi64(1));
   l1 = _mm512_madd52hi_epu64(l1, m, f.pa);
+  if (!wide) return csub_v8(l1, f.p);  // the quotient, below 2p
   l1 = _mm512_madd52lo_epu64(l1, m, f.pb);
   l2 = _mm512_madd52hi_epu64(l2, m, f.pb);
   V8 t = add_v8(l1, shl52_v8(l2));  // the quotient, below 2p < 2^64
@@ -200,6 +207,7 @@ ZP_TARGET_IFMA static inline void ifma_crt_join(const u64 *const y[], i64 n,
     prefix = (u64)((u128)prefix * (kNttPrimes[j].m.q % p) % p);
   }
   const FinalModP F = odd ? final_mod_p(Q, r, p) : FinalModP{};
+  const bool wide = p > ((u64)1 << 52);
   alignas(64) u64 v[r][8];
   for (i64 i = 0; i < n; i += 8) {
     V8 y0 = load_residues(y[0], n, i), y1 = load_residues(y[1], n, i);
@@ -218,7 +226,10 @@ ZP_TARGET_IFMA static inline void ifma_crt_join(const u64 *const y[], i64 n,
     }
     const i64 count = n - i < 8 ? n - i : 8;
     if (odd) {
-      store_first((u64 *)C + i, combine_mod_p<r>(d, F), count);
+      store_first(
+          (u64 *)C + i,
+          wide ? combine_mod_p<r, true>(d, F) : combine_mod_p<r, false>(d, F),
+          count);
       continue;
     }
     for (int j = 0; j < r; j++) store_v8(v[j], d[j]);
