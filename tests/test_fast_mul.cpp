@@ -306,23 +306,30 @@ TEST(FastTransform, PrimeCountBoundary) {
 }
 
 #ifdef ZP_HAVE_FLINT
-// One long product against FLINT, at a size where both the transform length
-// 2^18 and the CRT of every coefficient near its largest value are
-// exercised.  About 0.1 s natively, a few seconds under valgrind.
-TEST(FastMul, LongProductMatchesFlint) {
+// One long product and one long square against FLINT, at a size where both
+// the transform's longest shapes and the CRT of every coefficient near its
+// largest value are exercised.  About 0.1 s natively, a few seconds under
+// valgrind.
+TEST(FastMul, LongProductAndSquareMatchFlint) {
   Rng g(0xF1);
   const int d = 100000;
   const int64_t p = P63;
   Poly a = operand(g, d, p, false), b = operand(g, d, p, false);
   for (int i = 0; i < d; i += 97) a[i] = b[i] = p - 1;
-  Poly want(2 * (size_t)d + 1), got(2 * (size_t)d + 1);
   nmod_t mod;
   nmod_init(&mod, (mp_limb_t)p);
-  _nmod_poly_mul((mp_ptr)want.data(), (mp_srcptr)a.data(), d + 1,
-                 (mp_srcptr)b.data(), d + 1, mod);
-  std::vector<int64_t> W((size_t)polmul64s_itch(d, d));
-  EXPECT_EQ(polmul64s_scr(a.data(), b.data(), got.data(), d, d, p, W.data()),
-            2 * d);
-  EXPECT_EQ(got, want);
+  for (bool square : {false, true}) {
+    const Poly &f = square ? a : b;
+    Poly want(2 * (size_t)d + 1), got(2 * (size_t)d + 1);
+    _nmod_poly_mul((mp_ptr)want.data(), (mp_srcptr)a.data(), d + 1,
+                   (mp_srcptr)f.data(), d + 1, mod);
+    std::vector<int64_t> W(
+        (size_t)(square ? polsqr64s_itch(d) : polmul64s_itch(d, d)));
+    const int deg = square ? polsqr64s_scr(a.data(), got.data(), d, p, W.data())
+                           : polmul64s_scr(a.data(), b.data(), got.data(), d, d,
+                                           p, W.data());
+    EXPECT_EQ(deg, 2 * d) << (square ? "square" : "product");
+    EXPECT_EQ(got, want) << (square ? "square" : "product");
+  }
 }
 #endif
