@@ -47,6 +47,7 @@ static inline TransformLength transform_length(i64 n) {
 // Products of at most 2^kWholeLog2 coefficients take the whole transform.
 constexpr int kWholeLog2 = 6;
 constexpr int kTruncationLog2 = 4;  // 2^e / 2^g
+constexpr int kSmallLog2 = 8;
 
 static inline TransformLength truncated_length(i64 n) {
   int e = ceil_log2(n);
@@ -54,8 +55,11 @@ static inline TransformLength truncated_length(i64 n) {
   int g = e - kTruncationLog2;
   int m = (int)((n + ((i64)1 << g) - 1) >> g);  // 9 .. 16
   // Fifteen sixteenths take four blocks, whose folds and join cost what
-  // the last sixteenth saves (measured from 2^11 to 2^20).
-  if (m >= (1 << kTruncationLog2) - 1) return TransformLength{e, false, 0, 0};
+  // the last sixteenth saves (measured from 2^11 to 2^20); up to 2^8 words
+  // so do three blocks.
+  const int blocks = __builtin_popcount((unsigned)m);
+  if (m >= (1 << kTruncationLog2) - 1 || (e <= kSmallLog2 && blocks > 2))
+    return TransformLength{e, false, 0, 0};
   return TransformLength{e, false, g, m};
 }
 

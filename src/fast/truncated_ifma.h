@@ -27,11 +27,17 @@ static inline u64 mulmod_q(u64 a, u64 b, u64 q) {
 }
 
 // r_k of the block of index k from the plain roots of the forward table,
-// or of the inverse table (whose entries are the inverted roots).
+// or of the inverse table, whose octaves are the forward ones mirrored and
+// negated (ifma_invert_roots): T[j] = -Ti[3 2^(b-1) - 1 - j] for j in
+// [2^(b-1), 2^b).
 static inline u64 block_root(const u64 *T, i64 k, u64 q, bool inverted) {
-  if (k == 0) return 1;
-  u64 s = T[k / 2];
-  if (inverted) s = (u64)inv_mod((i64)s, (i64)q);
+  const i64 j = k / 2;
+  u64 s = 1;
+  if (j > 0 && !inverted) s = T[j];
+  if (j > 0 && inverted) {
+    const i64 top = (i64)1 << (63 - __builtin_clzll((u64)j));  // 2^(b-1)
+    s = q - T[3 * top - 1 - j];
+  }
   return (k & 1) ? q - s : s;  // s != 0
 }
 
