@@ -4,8 +4,9 @@
 // 2^12 and sampled lengths up to 2^18 (past the depth-first cut and the
 // paired 16-word blocks), for each of the four primes, on inputs spread
 // over [0, 4q), at its top, and mixing both ends; one prime's share of a
-// product step by step, word for word.
-// Then the whole product with the kernel forced, against polmul64s.
+// product step by step, word for word; cyclic products in both cyclic
+// shapes.  Then the whole product with the kernel forced, against
+// polmul64s.
 // Kernels this processor lacks are skipped with a message (valgrind, whose
 // processor has no AVX-512, skips the IFMA kernel; ASan runs it natively).
 #include <gtest/gtest.h>
@@ -227,6 +228,53 @@ TEST_P(VectorKernelTest, ProductMatchesClassical) {
                 << (sq ? "square" : "product") << " p=" << p << " n=" << n
                 << " r=" << r << (all_top ? " all p - 1" : "") << " seed "
                 << g.seed();
+          }
+        }
+      }
+    }
+  }
+}
+
+// Cyclic products (A B mod x^L - 1) in both cyclic shapes, L = 2^e and
+// L = 3 2^e, with operands of L words and shorter, random and all p - 1:
+// both kernels against polmul64s folded modulo x^L - 1 up to L = 1536,
+// against each other above.
+TEST_P(VectorKernelTest, CyclicProductsMatchPortable) {
+  const VectorKernel vk = GetParam();
+  SKIP_IF_ABSENT(vk);
+  Rng g(0xC7C);
+  for (int64_t p : {INT64_C(3), P50, P63}) {
+    for (int e = 0; e <= 13; e++) {
+      for (bool three : {false, true}) {
+        const TransformLength t{e, three, 0, 0};
+        const int64_t L = t.L();
+        for (int64_t la : {L, (L + 1) / 2, L > 5 ? L - 5 : 1}) {
+          for (bool all_top : {false, true}) {
+            Poly a((size_t)la), b((size_t)L);
+            for (auto &x : a) x = all_top ? p - 1 : g.residue(p);
+            for (auto &x : b) x = all_top ? p - 1 : g.residue(p);
+            const int r = primes_needed(la, (uint64_t)p);
+            Words W((size_t)transform_cyclic_itch(t, r));
+            Poly want((size_t)L), got((size_t)L, -7);
+            transform_mul_cyclic(a.data(), b.data(), want.data(), la - 1, L - 1,
+                                 t, (uint64_t)p, W.data(), r, kPortableKernel);
+            if (L <= 1536) {
+              Poly full((size_t)(la + L - 1)), folded((size_t)L, 0);
+              polmul64s(a.data(), b.data(), full.data(), (int)la - 1,
+                        (int)L - 1, p);
+              for (size_t i = 0; i < full.size(); i++)
+                folded[i % (size_t)L] =
+                    (int64_t)(((uint64_t)folded[i % (size_t)L] +
+                               (uint64_t)full[i]) %
+                              (uint64_t)p);
+              ASSERT_EQ(want, folded)
+                  << "portable p=" << p << " L=" << L << " la=" << la;
+            }
+            transform_mul_cyclic(a.data(), b.data(), got.data(), la - 1, L - 1,
+                                 t, (uint64_t)p, W.data(), r, *vk.kernel);
+            ASSERT_EQ(got, want)
+                << "p=" << p << " L=" << L << " la=" << la
+                << (all_top ? " all p - 1" : "") << " seed " << g.seed();
           }
         }
       }

@@ -9,9 +9,9 @@
 // x^n (Karp and Markstein fold the last step of g into that product), and
 // R = A - Q B needs only its low dB words.  Products go through
 // polmul64s_scr, which picks its own tier, except two that need only part
-// of their coefficients and take a cyclic transform of 2^e words when that
-// is shorter than the product: e, whose wrapped words land below x^k where
-// they are not needed, and Q B, whose wrapped words are the known top of
+// of their coefficients and take a cyclic transform of 2^e or 3 2^e words
+// when that is shorter than the product: e, whose wrapped words land below x^k
+// where they are not needed, and Q B, whose wrapped words are the known top of
 // the dividend.
 #ifndef ZPOLY64_FAST_NEWTON_DIVISION_H
 #define ZPOLY64_FAST_NEWTON_DIVISION_H
@@ -26,28 +26,30 @@
 namespace zp {
 namespace fast {
 
-// The cyclic product of la by lb coefficients in 2^e words pays when the
+// The cyclic product of la by lb coefficients in the shape c pays when the
 // transform tier takes the product and its own shape is longer.
-static inline bool cyclic_pays(i64 la, i64 lb, int e) {
+static inline bool cyclic_pays(i64 la, i64 lb, TransformLength c) {
   const i64 shorter = la < lb ? la : lb;
   return shorter >= mul_crossovers().transform &&
-         ((i64)1 << e) < transform_kernel().shape(la + lb - 1).L();
+         c.L() < transform_kernel().shape(la + lb - 1).L();
 }
 
 static inline void cyclic_product(const i64 *A, i64 la, const i64 *B, i64 lb,
-                                  int e, i64 p, i64 *C, i64 *S) {
+                                  TransformLength c, i64 p, i64 *C, i64 *S) {
   const i64 shorter = la < lb ? la : lb;
-  transform_mul_cyclic(A, B, C, la - 1, lb - 1, e, (u64)p, (u64 *)S,
+  transform_mul_cyclic(A, B, C, la - 1, lb - 1, c, (u64)p, (u64 *)S,
                        primes_needed(shorter, (u64)p), transform_kernel());
 }
 
-// The cyclic length for a divisor of degree m: 2^e > m.
-static inline int cyclic_log2(i64 m) { return ceil_log2(m + 1); }
+// The cyclic shape for a divisor of degree m: L > m.
+static inline TransformLength divisor_cyclic_shape(i64 m) {
+  return cyclic_shape(m + 1);
+}
 
 // Words of the product buffer for a divisor of degree m: a product of m by
 // m words, or a cyclic one.
 static inline i64 newton_buffer_words(i64 m) {
-  const i64 cyc = (i64)1 << cyclic_log2(m);
+  const i64 cyc = divisor_cyclic_shape(m).L();
   return 2 * m - 1 > cyc ? 2 * m - 1 : cyc;
 }
 
@@ -56,8 +58,8 @@ static inline i64 newton_buffer_words(i64 m) {
 // none longer than dB by dB.  Monotone in m.
 static inline i64 newton_division_itch(i64 m) {
   const i64 mul = polmul64s_itch((int)(m - 1), (int)(m - 1));
-  const i64 cyc =
-      transform_cyclic_itch(cyclic_log2(m), primes_needed_any_p(m + 1));
+  const i64 cyc = transform_cyclic_itch(divisor_cyclic_shape(m),
+                                        primes_needed_any_p(m + 1));
   return m + 1 + newton_buffer_words(m) + (mul > cyc ? mul : cyc);
 }
 
@@ -73,10 +75,10 @@ static inline void reversed_inverse(const i64 *B, i64 dB, i64 n, i64 u, i64 p,
   while (steps > 0) {
     const i64 k2 = prec[--steps], m = k2 - k;  // 1 <= m <= k
     for (i64 i = 0; i < k2; i++) P[i] = i <= dB ? B[dB - i] : 0;
-    const int e = ceil_log2(k2);
-    if (cyclic_pays(k2, k, e)) {
-      // e mod x^(2^e) - 1: words from 2^e on fold onto 0 .. k - 2.
-      cyclic_product(P, k2, g, k, e, p, P, S);
+    const TransformLength c = cyclic_shape(k2);
+    if (cyclic_pays(k2, k, c)) {
+      // e mod x^L - 1, L >= k2: words from L on fold onto 0 .. k - 2.
+      cyclic_product(P, k2, g, k, c, p, P, S);
       for (i64 i = 0; i < m; i++) P[i] = P[k + i];  // h
     } else {
       polmul64s_scr(P, g, P, (int)(k2 - 1), (int)(k - 1), p, S);  // e
@@ -105,9 +107,9 @@ static inline void karp_markstein_quotient(i64 *A, const i64 *B, i64 top,
   i64 *q = g + h;
   for (i64 j = 0; j < h; j++) q[j] = A[top - j] = P[j];
   for (i64 i = 0; i < c; i++) P[i] = B[dB - i];
-  const int e = ceil_log2(c);
-  if (cyclic_pays(c, h, e))
-    cyclic_product(P, c, q, h, e, p, P, S);  // words from 2^e fold below h
+  const TransformLength cs = cyclic_shape(c);
+  if (cyclic_pays(c, h, cs))
+    cyclic_product(P, c, q, h, cs, p, P, S);  // words from L fold below h
   else
     polmul64s_scr(P, q, P, (int)(c - 1), (int)(h - 1), p, S);
   for (i64 j = 0; j < rest; j++) P[j] = sub_mod(A[top - h - j], P[h + j], p);
@@ -138,14 +140,14 @@ static inline int newton_divide(i64 *A, const i64 *B, i64 dA, i64 dB, i64 p,
                                 i64 u, i64 *W) {
   const i64 n = dA - dB + 1, b = n < dB ? n : dB;
   const i64 gp = karp_markstein_pays(b) ? (b + 1) / 2 : b;  // g's precision
-  const int e = cyclic_log2(dB);
-  const i64 L = (i64)1 << e;
+  const TransformLength cs = divisor_cyclic_shape(dB);
+  const i64 L = cs.L();
   i64 *g = W, *P = g + b + 1, *S = P + newton_buffer_words(dB);
   reversed_inverse(B, dB, gp, u, p, g, P, S);
   for (i64 top = dA; top >= dB;) {
     const i64 c = top - dB + 1 < b ? top - dB + 1 : b, low = top - c + 1;
     i64 *R = A + (low - dB);
-    const bool cyclic = cyclic_pays(c, dB + 1, e);
+    const bool cyclic = cyclic_pays(c, dB + 1, cs);
     // Q B mod x^L - 1 with L > dB: word i < dB holds (Q B)[i] plus
     // (Q B)[i + L], which is the dividend's word low - dB + i + L of the
     // block (cleared by Q B) when i + L < dB + c: added to R first, while
@@ -163,7 +165,7 @@ static inline int newton_divide(i64 *A, const i64 *B, i64 dA, i64 dB, i64 p,
     // The words below the block, A[low - dB .. low - 1], lose the block
     // times B mod x^dB; those of the block itself would become zero.
     if (cyclic)
-      cyclic_product(A + low, c, B, dB + 1, e, p, P, S);
+      cyclic_product(A + low, c, B, dB + 1, cs, p, P, S);
     else
       polmul64s_scr(A + low, B, P, (int)(c - 1), (int)(dB - 1), p, S);
     for (i64 i = 0; i < dB; i++) R[i] = sub_mod(R[i], P[i], p);

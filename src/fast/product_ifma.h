@@ -4,14 +4,16 @@
 // coefficients reduced modulo q by Shoup products, the pointwise products
 // of ntt_ifma.h (factor 2^-52) undone by the scaling, and Garner's digits
 // with the final reduction modulo p eight at a time.  Products of at most
-// 64 coefficients take one whole transform; below 8 words the portable
-// loads serve this kernel's transforms.
+// 64 coefficients take one whole transform; the three-block shape of
+// radix3_ifma.h serves cyclic products of 3 2^e words; below 8 words per
+// block the portable loads serve this kernel's transforms.
 #ifndef ZPOLY64_FAST_PRODUCT_IFMA_H
 #define ZPOLY64_FAST_PRODUCT_IFMA_H
 
 #include "fast/crt.h"
 #include "fast/ntt_ifma.h"
 #include "fast/product_portable.h"
+#include "fast/radix3_ifma.h"
 #include "fast/truncated_ifma.h"
 
 namespace zp {
@@ -23,9 +25,11 @@ ZP_TARGET_IFMA static inline void ifma_load_forward(const i64 *A, i64 dA,
                                                     const u64 *T) {
   if (t.M() < 8 && !t.m) {
     load_blocks(A, dA, a, t, P);
-    ifma_forward(a, t.M(), T, P);
+    for (int j = 0; j < (t.three ? 3 : 1); j++)
+      ifma_forward(a + j * t.M(), t.M(), T, P);
     return;
   }
+  if (t.three) return radix3_load_forward(A, dA, a, t, P, T);
   truncated_load_forward(A, dA, a, t, P, T);
 }
 
@@ -66,10 +70,12 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
   }
   const i64 M = t.M();
   if (M < 8) {
-    inv_depth_first_v8(a, b, M, 0, R, o, P);
+    for (int j = 0; j < (t.three ? 3 : 1); j++)
+      inv_depth_first_v8(a + j * M, b + j * M, M, 0, R, o, P);
     unload_blocks(a, n, t, P, mont_mul(c52, P.r3, P.m), out);  // 2^52 R^2
     return;
   }
+  if (t.three) return radix3_inverse_store(a, b, n, t, P, Ti, out);
   // The pointwise products left 2^-52, the inverse M: scale by 2^52 / M.
   const ScaledStore s = {
       shoup_constant_v8(mulmod_q(c52, inv_pow2(P, t.e), q), q), true, out, n};

@@ -91,19 +91,24 @@ static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
   transform_mul_shaped(A, B, C, dA, dB, p, W, r, K, K.shape(n), n);
 }
 
-// The cyclic product: C[0 .. 2^e - 1] = A B mod (x^(2^e) - 1, p) for
-// dA, dB < 2^e, in a whole transform of 2^e words (every kernel has it).
-// Each coefficient is still a sum of at most min(dA, dB) + 1 products.
-static inline i64 transform_cyclic_itch(int e, int r) {
-  const i64 L = (i64)1 << e;
-  return (r - 1) * L + 2 * L + root_table_words(L);
+// The cyclic product: C[0 .. L-1] = A B mod (x^L - 1, p) for dA, dB < L, in
+// the shape t of L words, whole (L = 2^e) or of three blocks (L = 3 2^e),
+// which every kernel has.  Each coefficient is still a sum of at most
+// min(dA, dB) + 1 products.
+static inline i64 transform_cyclic_itch(TransformLength t, int r) {
+  return (r - 1) * t.L() + 2 * t.L() + root_table_words(t.M());
+}
+
+// The least cyclic length of at least n words.
+static inline TransformLength cyclic_shape(i64 n) {
+  return transform_length(n);
 }
 
 static inline void transform_mul_cyclic(const i64 *A, const i64 *B, i64 *C,
-                                        i64 dA, i64 dB, int e, u64 p, u64 *W,
-                                        int r, const TransformKernel &K) {
-  transform_mul_shaped(A, B, C, dA, dB, p, W, r, K,
-                       TransformLength{e, false, 0, 0}, (i64)1 << e);
+                                        i64 dA, i64 dB, TransformLength t,
+                                        u64 p, u64 *W, int r,
+                                        const TransformKernel &K) {
+  transform_mul_shaped(A, B, C, dA, dB, p, W, r, K, t, t.L());
 }
 
 }  // namespace fast
