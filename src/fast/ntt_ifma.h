@@ -183,21 +183,6 @@ ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
   for (; i < n; i++) a[i] = mont52_word(csub(a[i], q2), csub(b[i], q2), P.m);
 }
 
-ZP_TARGET_IFMA static inline void ifma_pointwise_sqr(u64 *a, i64 n,
-                                                     const NttPrime &P) {
-  const PrimeV8 v = prime_v8(P.m);
-  i64 i = 0;
-  for (; i + 8 <= n; i += 8) {
-    V8 x = csub_v8(load_v8(a + i), v.q2);
-    store_v8(a + i, mont52_v8(x, x, v));
-  }
-  const u64 q2 = 2 * P.m.q;
-  for (; i < n; i++) {
-    u64 x = csub(a[i], q2);
-    a[i] = mont52_word(x, x, P.m);
-  }
-}
-
 constexpr i64 kIfmaIterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
 
 ZP_TARGET_IFMA static inline void fwd_block_v8(u64 *a, i64 S, i64 k,
