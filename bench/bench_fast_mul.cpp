@@ -10,7 +10,8 @@
 // A second table times the transform product with each kernel this
 // processor has forced, against the portable kernel and FLINT.
 // Pin it: taskset -c 12,13 build/release/bench/bench_fast_mul; with
-// --crossover it prints instead the table that chose the crossovers.
+// --crossover it prints instead the table that chose the crossovers, and
+// --crossover NAME (portable, avx2, avx512ifma) the same with that kernel.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
@@ -53,10 +54,10 @@ Poly random_poly(int d, int64_t p) {
 }
 
 // The crossover table: the classical routine against the transform called
-// directly (the exported routines would switch), balanced operands.
-void crossover_table() {
+// directly (the exported routines would switch), balanced operands, with
+// the given kernel (the process's own by default).
+void crossover_table(const zp::fast::TransformKernel &kernel) {
   using namespace zp::fast;
-  const TransformKernel &kernel = transform_kernel();
   printf("\ncrossover: classical against the transform (%s kernel)\n",
          kernel.name);
   printf("%8s %5s %11s %11s %11s %11s %11s %11s\n", "degree", "bits",
@@ -116,7 +117,8 @@ void kernel_table() {
     bool available;
   };
   const Forced kernels[] = {{&kPortableKernel, true},
-                            {&kIfmaKernel, zp::have_avx512ifma()}};
+                            {&kIfmaKernel, zp::have_avx512ifma()},
+                            {&kAvx2Kernel, zp::have_avx2_fma()}};
   printf("\nkernels: the transform product with each kernel forced\n");
   printf("%8s %5s %12s %12s %12s %10s %10s\n", "degree", "bits", "kernel",
          "kernel_us", "flint_us", "k/portable", "k/flint");
@@ -250,8 +252,28 @@ void product_table(bool square) {
 
 int main(int argc, char **argv) {
   if (argc > 1 && strcmp(argv[1], "--crossover") == 0) {
+    using namespace zp::fast;
     printf("processor: %s\n", zpbench::processor_name().c_str());
-    crossover_table();
+    const TransformKernel *kernel = &transform_kernel();
+    if (argc > 2) {
+      // A kernel by name, for the crossovers of a processor without the
+      // better ones.
+      const struct {
+        const TransformKernel *kernel;
+        bool available;
+      } named[] = {{&kPortableKernel, true},
+                   {&kIfmaKernel, zp::have_avx512ifma()},
+                   {&kAvx2Kernel, zp::have_avx2_fma()}};
+      kernel = nullptr;
+      for (const auto &k : named)
+        if (k.available && strcmp(argv[2], k.kernel->name) == 0)
+          kernel = k.kernel;
+      if (!kernel) {
+        fprintf(stderr, "no kernel %s on this processor\n", argv[2]);
+        return 1;
+      }
+    }
+    crossover_table(*kernel);
     return 0;
   }
   printf("processor: %s\n", zpbench::processor_name().c_str());

@@ -8,7 +8,8 @@
 // shapes.  Then the whole product with the kernel forced, against
 // polmul64s.
 // Kernels this processor lacks are skipped with a message (valgrind, whose
-// processor has no AVX-512, skips the IFMA kernel; ASan runs it natively).
+// processor has no AVX-512, skips the IFMA kernel and runs the AVX2 one;
+// ASan runs both natively).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,6 +40,7 @@ struct VectorKernel {
 
 const VectorKernel kVectorKernels[] = {
     {&kIfmaKernel, zp::have_avx512ifma},
+    {&kAvx2Kernel, zp::have_avx2_fma},
 };
 
 enum class Spread { kUniform, kTop, kBothEnds };
@@ -182,18 +184,25 @@ TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
 // The product through the driver with this kernel forced: every length up
 // to 300 (both shapes 2^e and 3 2^e) and lengths around 2^12 and 3 2^11
 // against polmul64s; longer ones, at p = 2^63 - 25 only, against the
-// driver with the portable kernel.  Three and four primes, random and all-(p -
-// 1) operands.
+// driver with the portable kernel; balanced operands, and a few with one
+// much longer.  Three and four primes, random and all-(p - 1) operands.
 struct ProductCase {
   int n;
   bool against_classical;
+  int dB;  // the shorter operand's degree; -1 for balanced operands
 };
 
 std::vector<ProductCase> product_cases() {
   std::vector<ProductCase> c;
-  for (int n = 1; n <= 300; n++) c.push_back({n, true});
-  for (int n : {4095, 4096, 4097, 6143, 6144, 6145}) c.push_back({n, true});
-  for (int n : {40001, 196608, 262145}) c.push_back({n, false});
+  for (int n = 1; n <= 300; n++) c.push_back({n, true, -1});
+  for (int n : {4095, 4096, 4097, 6143, 6144, 6145}) c.push_back({n, true, -1});
+  for (int n : {40001, 196608, 262145}) c.push_back({n, false, -1});
+  // A long operand reaching into the upper quarters of one block and into
+  // the third of three.
+  c.push_back({300, true, 3});
+  c.push_back({4096, true, 255});
+  c.push_back({6143, true, 383});
+  c.push_back({40001, false, 2500});
   return c;
 }
 
@@ -204,7 +213,8 @@ TEST_P(VectorKernelTest, ProductMatchesClassical) {
   for (int64_t p : {INT64_C(2), INT64_C(3), P50, P63}) {
     for (const ProductCase &pc : product_cases()) {
       if (!pc.against_classical && p != P63) continue;  // time
-      const int n = pc.n, dA = (n - 1) / 2, dB = n - 1 - dA;
+      const int n = pc.n, dB = pc.dB >= 0 ? pc.dB : n - 1 - (n - 1) / 2,
+                dA = n - 1 - dB;
       for (int r : {3, 4}) {
         for (bool all_top : {false, true}) {
           Poly a(dA + 1), b(dB + 1);
@@ -326,6 +336,8 @@ TEST(TransformKernelChoice, BestAvailable) {
   const TransformKernel &k = transform_kernel();
   if (zp::have_avx512ifma())
     EXPECT_STREQ(k.name, kIfmaKernel.name);
+  else if (zp::have_avx2_fma())
+    EXPECT_STREQ(k.name, kAvx2Kernel.name);
   else
     EXPECT_STREQ(k.name, kPortableKernel.name);
 }

@@ -41,6 +41,21 @@ namespace fast {
 // bench/tune/tune_fast (fastest of passes of batches, the smallest size
 // from which the transform wins at every size up to 768) chose 128 and,
 // for squares, 192.
+//
+// With the AVX2 kernel (doubles and FMA) the transform wins earlier still.
+// Same machine, the kernel forced (bench_fast_mul --crossover avx2), medians
+// of three runs:
+//   degree          128   160   192   224   256
+//   mul classical   7.7  11.3  20.9  21.2  26.7
+//   mul Karatsuba   8.6  11.7  22.7  19.6  26.8
+//   mul transform  13.7  10.5  12.3  12.5  21.5
+//   sqr classical   5.0   6.9   9.5  13.2  15.5
+//   sqr transform   7.9   8.4   9.2  10.7  15.4
+// (2^50 - 27 alike).  Karatsuba is never ahead of both below the
+// transform's crossover, so its tier is never taken.
+// Degrees 128 .. 191 share L = 384: the transform's cost is flat there
+// while the classical one grows.  tune_fast, in a build whose process
+// kernel was forced to AVX2, chose 160 and, for squares, 176.
 struct MulCrossovers {
   i64 karatsuba;      // products: Karatsuba from here
   i64 transform;      // products: the transform from here
@@ -48,12 +63,15 @@ struct MulCrossovers {
 };
 constexpr MulCrossovers kPortableCrossovers = {400, 2000, 1250};
 constexpr MulCrossovers kIfmaCrossovers = {128, 128, 192};  // no Karatsuba
+constexpr MulCrossovers kAvx2Crossovers = {160, 160, 176};  // no Karatsuba
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.
 static inline const MulCrossovers &mul_crossovers() {
-  return &transform_kernel() == &kIfmaKernel ? kIfmaCrossovers
-                                             : kPortableCrossovers;
+  const TransformKernel *k = &transform_kernel();
+  if (k == &kIfmaKernel) return kIfmaCrossovers;
+  if (k == &kAvx2Kernel) return kAvx2Crossovers;
+  return kPortableCrossovers;
 }
 
 }  // namespace fast

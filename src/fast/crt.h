@@ -86,6 +86,47 @@ static inline void crt_join(const u64 *const y[], i64 n, u64 p, i64 *C) {
   }
 }
 
+// The coefficient modulo p from its Garner digits, for the vector kernels,
+// which form the digits lane by lane and finish each coefficient here.  The
+// coefficient is the sum of the digits vj times Qj = q0 ... q_{j-1} mod p,
+// below p 2^52.  For odd p, Montgomery's reduction of the sum with the Qj
+// taken times 2^64 costs two products; even p take the division.
+struct GarnerModP {
+  ModP P;
+  u64 Q[kMaxPrimes];
+  u64 pinv;  // p^-1 mod 2^64, odd p only
+  bool odd;
+};
+
+static inline GarnerModP garner_modp_init(u64 p) {
+  GarnerModP g;
+  g.odd = (p & 1) != 0;
+  g.P = modp_init(p);
+  u64 prefix = 1 % p;
+  for (int j = 0; j < kMaxPrimes; j++) {
+    g.Q[j] = g.odd ? (u64)(((u128)prefix << 64) % p) : prefix;
+    prefix = (u64)((u128)prefix * (kNttPrimes[j].m.q % p) % p);
+  }
+  g.pinv = g.odd ? const_inv_word(p) : 0;
+  return g;
+}
+
+// Digits v0 .. v_{r-1}, each vj < qj (v3 unused for r = 3).
+template <int r>
+static inline u64 garner_modp(const GarnerModP &g, u64 v0, u64 v1, u64 v2,
+                              u64 v3) {
+  u128 S = (u128)v1 * g.Q[1] + (u128)v2 * g.Q[2];
+  if (r == 4) S += (u128)v3 * g.Q[3];
+  if (!g.odd) return modp_reduce(S + v0, g.P);
+  S += (u128)v0 * g.Q[0];
+  // S - k p with k = S p^-1 mod 2^64 has a zero low word: the result is
+  // the difference of the high words, in (-p, p), corrected by a mask (its
+  // sign is random, a branch would be mispredicted half the time).
+  u64 k = (u64)S * g.pinv;
+  u64 kp = (u64)(((u128)k * g.P.p) >> 64), hi = (u64)(S >> 64);
+  return hi - kp + (g.P.p & (u64) - (i64)(hi < kp));
+}
+
 }  // namespace fast
 }  // namespace zp
 

@@ -38,11 +38,16 @@ struct DivCrossovers {
 };
 constexpr DivCrossovers kPortableDivCrossovers = {2048, 256, 3500};
 constexpr DivCrossovers kIfmaDivCrossovers = {256, 64, 640};
+// The AVX2 kernel (tune_fast in a build whose process kernel was forced to
+// it, same machine): Newton from 640 as well; the minima are the IFMA ones.
+constexpr DivCrossovers kAvx2DivCrossovers = {256, 64, 640};
 
 // Fixed for the life of the process, as mul_crossovers().
 static inline const DivCrossovers &div_crossovers() {
-  return &transform_kernel() == &kIfmaKernel ? kIfmaDivCrossovers
-                                             : kPortableDivCrossovers;
+  const TransformKernel *k = &transform_kernel();
+  if (k == &kIfmaKernel) return kIfmaDivCrossovers;
+  if (k == &kAvx2Kernel) return kAvx2DivCrossovers;
+  return kPortableDivCrossovers;
 }
 
 static inline bool division_takes_newton(i64 nq, i64 dB) {

@@ -303,11 +303,6 @@ ZP_TARGET_IFMA static inline void ifma_inverse(u64 *a, i64 M, const u64 *Ti,
   inv_depth_first_v8(a, nullptr, M, 0, ifma_table(Ti, M), ifma_ops(P), P);
 }
 
-// Plain canonical residue of a root stored as w R mod q (R = 2^64).
-static inline u64 plain_root(u64 wR, MontPrime m) {
-  return csub(mont_mul(wR, 1, m), m.q);
-}
-
 // The table for transforms of M words: T[k] = w_{2^(d+1)}^rev_d(k) built
 // from T[0] = 1 by T[2^d + i] = w_{2^(d+2)} T[i], then every quotient.
 // The inverse table takes the inverted roots.  M words (one when M = 1).

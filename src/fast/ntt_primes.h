@@ -67,6 +67,11 @@ static inline u64 inv_pow2(const NttPrime &P, int e) {
   return P.m.q - (P.odd_part << (kMaxLog2 - e));
 }
 
+// Plain canonical residue of a root stored as w R mod q (R = 2^64).
+static inline u64 plain_root(u64 wR, MontPrime m) {
+  return csub(mont_mul(wR, 1, m), m.q);
+}
+
 }  // namespace fast
 }  // namespace zp
 

@@ -10,6 +10,13 @@ namespace zp {
 
 static inline bool have_avx2() { return __builtin_cpu_supports("avx2"); }
 
+// AVX2 with the fused multiply-adds, which the double-precision transform
+// kernel needs (the two came together in every processor so far, but are
+// separate feature bits).
+static inline bool have_avx2_fma() {
+  return have_avx2() && __builtin_cpu_supports("fma");
+}
+
 // The 52-bit multipliers on 512-bit vectors, with the double-word
 // conversions of avx512dq (the runtime also checks that the operating system
 // saves the vector state).

@@ -1,0 +1,490 @@
+// The AVX2 transforms: the passes of ntt_portable.h (same root order, same
+// block walk) on four lanes of doubles (modq_avx2.h).  The root table
+// holds each root, signed (|w| <= q / 2), with w / q: words [0, M/2) the
+// roots, [M/2, M) the quotients, all as doubles.  Blocks of 32 words and
+// more take four lanes of one block per vector; the last levels run on 16
+// words in registers, across blocks after a transpose (blocks of 16 and 4)
+// or a swap of halves (blocks of 8 and the radix-2 pairs).  Arrays of 8
+// words or fewer run the same butterflies word by word.
+//
+// Inside the kernel the arrays hold doubles; forward and inverse below take
+// and leave words in [0, 4q) like every kernel's, for the tests.
+#ifndef ZPOLY64_FAST_NTT_AVX2_H
+#define ZPOLY64_FAST_NTT_AVX2_H
+
+#include "fast/modq_avx2.h"
+#include "fast/ntt_avx2_butterfly.h"
+#include "fast/ntt_primes.h"
+
+namespace zp {
+namespace fast {
+
+struct RootTableD {
+  const AliasD *w, *wq;
+  RootD at(i64 k) const { return RootD{w[k], wq[k]}; }
+};
+
+static inline RootTableD avx2_table(const u64 *T, i64 M) {
+  const AliasD *w = (const AliasD *)T;
+  return RootTableD{w, w + M / 2};
+}
+
+// ---- word by word ---------------------------------------------------------
+
+template <bool inverse>
+ZP_TARGET_AVX2 static inline void radix4_words_d(double *a, i64 h, i64 k,
+                                                 const RootTableD &R,
+                                                 const WordOpsD &o) {
+  const RootD s1 = R.at(k), s2 = R.at(2 * k), s3 = R.at(2 * k + 1);
+  for (i64 i = 0; i < h; i++) {
+    if (inverse)
+      inv_butterfly_d<false>(o, a[i], a[h + i], a[2 * h + i], a[3 * h + i], s1,
+                             s2, s3);
+    else
+      fwd_butterfly_d<false>(o, a[i], a[h + i], a[2 * h + i], a[3 * h + i], s1,
+                             s2, s3);
+  }
+}
+
+// Block k of S words, all levels, breadth first (ntt_portable.h's
+// fwd_block and inv_block), for S of 8 or fewer.
+ZP_TARGET_AVX2 static inline void fwd_block_words_d(double *a, i64 S, i64 k,
+                                                    const RootTableD &R,
+                                                    const WordOpsD &o) {
+  i64 len = S, kb = k;
+  for (; len >= 4; len >>= 2, kb <<= 2)
+    for (i64 j = 0; j < S / len; j++)
+      radix4_words_d<false>(a + j * len, len / 4, kb + j, R, o);
+  if (len == 2)
+    for (i64 j = 0; j < S / 2; j++)
+      fwd_pair_d(o, a[2 * j], a[2 * j + 1], R.at(kb + j));
+}
+
+ZP_TARGET_AVX2 static inline void inv_block_words_d(double *a, i64 S, i64 k,
+                                                    const RootTableD &R,
+                                                    const WordOpsD &o) {
+  int levels = 0;
+  while ((i64)1 << levels < S) levels++;
+  i64 len = (levels & 1) ? 2 : 1;
+  if (len == 2) {
+    const i64 k0 = k << (levels - 1);
+    for (i64 j = 0; j < S / 2; j++)
+      inv_pair_d(o, a[2 * j], a[2 * j + 1], R.at(k0 + j));
+  }
+  for (len *= 4; len <= S; len <<= 2) {
+    const i64 kb = k * (S / len);
+    for (i64 j = 0; j < S / len; j++)
+      radix4_words_d<true>(a + j * len, len / 4, kb + j, R, o);
+  }
+}
+
+// ---- four lanes of one block ------------------------------------------------
+
+// Block k of 4h words, h a multiple of 4; `first` is block 0.
+#define ZP_AVX2_INLINE ZP_TARGET_AVX2 __attribute__((always_inline))
+
+template <bool inverse, bool first>
+ZP_AVX2_INLINE static inline void radix4_loop_v4(AliasD *a, i64 h, i64 k,
+                                                 const RootTableD &R,
+                                                 const VecOpsD &o) {
+  const RootV4 s1 = broadcast_root(R.at(k)), s2 = broadcast_root(R.at(2 * k)),
+               s3 = broadcast_root(R.at(2 * k + 1));
+  AliasD *p0 = a, *p1 = a + h, *p2 = a + 2 * h, *p3 = a + 3 * h;
+  for (i64 i = 0; i < h; i += 4) {
+    V4 a0 = _mm256_loadu_pd(p0 + i), a1 = _mm256_loadu_pd(p1 + i);
+    V4 a2 = _mm256_loadu_pd(p2 + i), a3 = _mm256_loadu_pd(p3 + i);
+    if (inverse)
+      inv_butterfly_d<first>(o, a0, a1, a2, a3, s1, s2, s3);
+    else
+      fwd_butterfly_d<first>(o, a0, a1, a2, a3, s1, s2, s3);
+    _mm256_storeu_pd(p0 + i, a0);
+    _mm256_storeu_pd(p1 + i, a1);
+    _mm256_storeu_pd(p2 + i, a2);
+    _mm256_storeu_pd(p3 + i, a3);
+  }
+}
+
+template <bool inverse>
+ZP_TARGET_AVX2 static inline void radix4_v4(AliasD *a, i64 h, i64 k,
+                                            const RootTableD &R,
+                                            const VecOpsD &o) {
+  if (k == 0)
+    radix4_loop_v4<inverse, true>(a, h, k, R, o);
+  else
+    radix4_loop_v4<inverse, false>(a, h, k, R, o);
+}
+
+// One level: `blocks` blocks of 4h words from block kb on, in one loop
+// (the blocks of 32 and 64 words take only two or four steps each).
+template <bool inverse>
+ZP_TARGET_AVX2 static inline void radix4_level_v4(AliasD *a, i64 blocks, i64 h,
+                                                  i64 kb, const RootTableD &R,
+                                                  const VecOpsD &o) {
+  i64 j = 0;
+  if (kb == 0) {
+    radix4_loop_v4<inverse, true>(a, h, 0, R, o);
+    j = 1;
+  }
+  for (; j < blocks; j++)
+    radix4_loop_v4<inverse, false>(a + j * 4 * h, h, kb + j, R, o);
+}
+
+// ---- the last two levels on 16 words ---------------------------------------
+
+// 4 x 4 transpose: lane j of c[i] is lane i of v[j].  Its own inverse.
+ZP_TARGET_AVX2 static inline void transpose_v4(V4 &v0, V4 &v1, V4 &v2, V4 &v3) {
+  V4 t0 = _mm256_unpacklo_pd(v0, v1), t1 = _mm256_unpackhi_pd(v0, v1);
+  V4 t2 = _mm256_unpacklo_pd(v2, v3), t3 = _mm256_unpackhi_pd(v2, v3);
+  v0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+  v1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+  v2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+  v3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Lanes of the roots of the four blocks of 4 words from block k on: their
+// own roots k .. k + 3 and the children 2k, 2k + 2, ... and 2k + 1, ....
+ZP_TARGET_AVX2 static inline void four_block_roots(const AliasD *t, i64 k,
+                                                   V4 &s1, V4 &s2, V4 &s3) {
+  s1 = _mm256_loadu_pd(t + k);
+  V4 r0 = _mm256_loadu_pd(t + 2 * k), r1 = _mm256_loadu_pd(t + 2 * k + 4);
+  s2 = _mm256_permute4x64_pd(_mm256_unpacklo_pd(r0, r1), 0xD8);
+  s3 = _mm256_permute4x64_pd(_mm256_unpackhi_pd(r0, r1), 0xD8);
+}
+
+// The same for two blocks of 8 words, each root in two lanes.
+ZP_TARGET_AVX2 static inline void two_block_roots(const AliasD *t, i64 k,
+                                                  V4 &s1, V4 &s2, V4 &s3) {
+  s1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loaddup_pd(t + k)),
+                            _mm_loaddup_pd(t + k + 1), 1);
+  V4 r = _mm256_loadu_pd(t + 2 * k);
+  s2 = _mm256_movedup_pd(r);
+  s3 = _mm256_permute_pd(r, 0xF);
+}
+
+// Block k of 16 words (the level of 16, then blocks 4k .. 4k + 3 of 4);
+// `first` is block 0.
+
+template <bool inverse, bool first>
+ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k,
+                                               const RootTableD &R,
+                                               const VecOpsD &o) {
+  V4 v0 = _mm256_loadu_pd(a), v1 = _mm256_loadu_pd(a + 4);
+  V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
+  const RootV4 t1 = broadcast_root(R.at(k)), t2 = broadcast_root(R.at(2 * k)),
+               t3 = broadcast_root(R.at(2 * k + 1));
+  RootV4 s1, s2, s3;
+  four_block_roots(R.w, 4 * k, s1.w, s2.w, s3.w);
+  four_block_roots(R.wq, 4 * k, s1.wq, s2.wq, s3.wq);
+  if (inverse) {
+    transpose_v4(v0, v1, v2, v3);
+    inv_butterfly_d<false>(o, v0, v1, v2, v3, s1, s2, s3);
+    transpose_v4(v0, v1, v2, v3);
+    inv_butterfly_d<first>(o, v0, v1, v2, v3, t1, t2, t3);
+  } else {
+    fwd_butterfly_d<first>(o, v0, v1, v2, v3, t1, t2, t3);
+    transpose_v4(v0, v1, v2, v3);
+    fwd_butterfly_d<false>(o, v0, v1, v2, v3, s1, s2, s3);
+    transpose_v4(v0, v1, v2, v3);
+  }
+  _mm256_storeu_pd(a, v0);
+  _mm256_storeu_pd(a + 4, v1);
+  _mm256_storeu_pd(a + 8, v2);
+  _mm256_storeu_pd(a + 12, v3);
+}
+
+// Blocks kb .. kb + count - 1 of 16 words.
+template <bool inverse>
+ZP_TARGET_AVX2 static inline void radix4_16_run_v4(AliasD *a, i64 count, i64 kb,
+                                                   const RootTableD &R,
+                                                   const VecOpsD &o) {
+  i64 j = 0;
+  if (kb == 0) {
+    radix4_16_v4<inverse, true>(a, 0, R, o);
+    j = 1;
+  }
+  for (; j < count; j++) radix4_16_v4<inverse, false>(a + 16 * j, kb + j, R, o);
+}
+
+// Blocks k and k + 1 of 8 words, then their radix-2 pairs from k0 = 4k
+// on.  c[j] holds quarter j (two words) of both blocks; the pairs are then
+// split into their even and odd words.
+template <bool inverse>
+ZP_AVX2_INLINE static inline void radix4_8_pairs_v4(AliasD *a, i64 k,
+                                                    const RootTableD &R,
+                                                    const VecOpsD &o) {
+  V4 v0 = _mm256_loadu_pd(a), v1 = _mm256_loadu_pd(a + 4);
+  V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
+  V4 c0 = _mm256_permute2f128_pd(v0, v2, 0x20);  // words 0, 1, 8, 9
+  V4 c1 = _mm256_permute2f128_pd(v0, v2, 0x31);  // 2, 3, 10, 11
+  V4 c2 = _mm256_permute2f128_pd(v1, v3, 0x20);  // 4, 5, 12, 13
+  V4 c3 = _mm256_permute2f128_pd(v1, v3, 0x31);  // 6, 7, 14, 15
+  RootV4 s1, s2, s3;
+  two_block_roots(R.w, k, s1.w, s2.w, s3.w);
+  two_block_roots(R.wq, k, s1.wq, s2.wq, s3.wq);
+  // Pairs 0, 1, 4, 5 are in (c0, c1), pairs 2, 3, 6, 7 in (c2, c3).
+  const i64 k0 = 4 * k;
+  const RootV4 p01 = {_mm256_loadu2_m128d(R.w + k0 + 4, R.w + k0),
+                      _mm256_loadu2_m128d(R.wq + k0 + 4, R.wq + k0)};
+  const RootV4 p23 = {_mm256_loadu2_m128d(R.w + k0 + 6, R.w + k0 + 2),
+                      _mm256_loadu2_m128d(R.wq + k0 + 6, R.wq + k0 + 2)};
+  // Block 0 shares its vectors with block 1: no shortcut for its roots.
+  if (!inverse) fwd_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
+  V4 x01 = _mm256_unpacklo_pd(c0, c1), y01 = _mm256_unpackhi_pd(c0, c1);
+  V4 x23 = _mm256_unpacklo_pd(c2, c3), y23 = _mm256_unpackhi_pd(c2, c3);
+  if (inverse) {
+    inv_pair_d(o, x01, y01, p01);
+    inv_pair_d(o, x23, y23, p23);
+  } else {
+    fwd_pair_d(o, x01, y01, p01);
+    fwd_pair_d(o, x23, y23, p23);
+  }
+  c0 = _mm256_unpacklo_pd(x01, y01);
+  c1 = _mm256_unpackhi_pd(x01, y01);
+  c2 = _mm256_unpacklo_pd(x23, y23);
+  c3 = _mm256_unpackhi_pd(x23, y23);
+  if (inverse) inv_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
+  _mm256_storeu_pd(a, _mm256_permute2f128_pd(c0, c1, 0x20));
+  _mm256_storeu_pd(a + 4, _mm256_permute2f128_pd(c2, c3, 0x20));
+  _mm256_storeu_pd(a + 8, _mm256_permute2f128_pd(c0, c1, 0x31));
+  _mm256_storeu_pd(a + 12, _mm256_permute2f128_pd(c2, c3, 0x31));
+}
+
+// The blocks of 8 words from kb on, in pairs, `count` pairs.
+template <bool inverse>
+ZP_TARGET_AVX2 static inline void radix4_8_pairs_run_v4(AliasD *a, i64 count,
+                                                        i64 kb,
+                                                        const RootTableD &R,
+                                                        const VecOpsD &o) {
+  for (i64 j = 0; j < count; j++)
+    radix4_8_pairs_v4<inverse>(a + 16 * j, kb + 2 * j, R, o);
+}
+
+// ---- blocks and the depth-first walk ----------------------------------------
+
+constexpr i64 kAvx2IterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
+
+// Block k of S words (16 <= S), all levels, breadth first.
+ZP_TARGET_AVX2 static inline void fwd_block_v4(AliasD *a, i64 S, i64 k,
+                                               const RootTableD &R,
+                                               const VecOpsD &o) {
+  int levels = 0;
+  while ((i64)1 << levels < S) levels++;
+  const i64 bottom = (levels & 1) ? 32 : 64;  // the last generic level
+  i64 len = S, kb = k;
+  for (; len >= bottom; len >>= 2, kb <<= 2)
+    radix4_level_v4<false>(a, S / len, len / 4, kb, R, o);
+  if (levels & 1)
+    radix4_8_pairs_run_v4<false>(a, S / 16, kb, R, o);
+  else
+    radix4_16_run_v4<false>(a, S / 16, kb, R, o);
+}
+
+ZP_TARGET_AVX2 static inline void inv_block_v4(AliasD *a, i64 S, i64 k,
+                                               const RootTableD &R,
+                                               const VecOpsD &o) {
+  int levels = 0;
+  while ((i64)1 << levels < S) levels++;
+  const i64 kb = k * (S / 16);  // the blocks of 16 words
+  if (levels & 1)
+    radix4_8_pairs_run_v4<true>(a, S / 16, 2 * kb, R, o);
+  else
+    radix4_16_run_v4<true>(a, S / 16, kb, R, o);
+  for (i64 len = (levels & 1) ? 32 : 64; len <= S; len <<= 2)
+    radix4_level_v4<true>(a, S / len, len / 4, k * (S / len), R, o);
+}
+
+ZP_TARGET_AVX2 static inline void fwd_depth_first_v4(AliasD *a, i64 S, i64 k,
+                                                     const RootTableD &R,
+                                                     const VecOpsD &o) {
+  if (S <= kAvx2IterBlock) return fwd_block_v4(a, S, k, R, o);
+  radix4_v4<false>(a, S / 4, k, R, o);
+  for (i64 c = 0; c < 4; c++)
+    fwd_depth_first_v4(a + c * (S / 4), S / 4, 4 * k + c, R, o);
+}
+
+ZP_TARGET_AVX2 static inline void inv_depth_first_v4(AliasD *a, i64 S, i64 k,
+                                                     const RootTableD &R,
+                                                     const VecOpsD &o) {
+  if (S <= kAvx2IterBlock) return inv_block_v4(a, S, k, R, o);
+  for (i64 c = 0; c < 4; c++)
+    inv_depth_first_v4(a + c * (S / 4), S / 4, 4 * k + c, R, o);
+  radix4_v4<true>(a, S / 4, k, R, o);
+}
+
+ZP_TARGET_AVX2 static inline VecOpsD vec_ops_d(const NttPrime &P) {
+  return VecOpsD{prime_v4(P.m.q)};
+}
+
+static inline WordOpsD word_ops_d(const NttPrime &P) {
+  const double q = (double)P.m.q;
+  return WordOpsD{q, 1.0 / q};
+}
+
+// The transforms of M words of doubles below 2q in magnitude, results
+// likewise; the inverse multiplies by M.
+ZP_TARGET_AVX2 static inline void avx2_forward_d(AliasD *a, i64 M, const u64 *T,
+                                                 const NttPrime &P) {
+  const RootTableD R = avx2_table(T, M);
+  if (M >= 16) return fwd_depth_first_v4(a, M, 0, R, vec_ops_d(P));
+  double b[8];
+  __builtin_memcpy(b, a, (size_t)M * sizeof(double));
+  fwd_block_words_d(b, M, 0, R, word_ops_d(P));
+  __builtin_memcpy(a, b, (size_t)M * sizeof(double));
+}
+
+ZP_TARGET_AVX2 static inline void avx2_inverse_d(AliasD *a, i64 M,
+                                                 const u64 *Ti,
+                                                 const NttPrime &P) {
+  const RootTableD R = avx2_table(Ti, M);
+  if (M >= 16) return inv_depth_first_v4(a, M, 0, R, vec_ops_d(P));
+  double b[8];
+  __builtin_memcpy(b, a, (size_t)M * sizeof(double));
+  inv_block_words_d(b, M, 0, R, word_ops_d(P));
+  __builtin_memcpy(a, b, (size_t)M * sizeof(double));
+}
+
+// The rest of a forward transform of M >= 64 words whose top level is
+// done: the blocks 0 .. 3 of M / 4 words.
+ZP_TARGET_AVX2 static inline void avx2_forward_quarters_d(AliasD *a, i64 M,
+                                                          const u64 *T,
+                                                          const NttPrime &P) {
+  const RootTableD R = avx2_table(T, M);
+  const VecOpsD o = vec_ops_d(P);
+  for (i64 c = 0; c < 4; c++)
+    fwd_depth_first_v4(a + c * (M / 4), M / 4, c, R, o);
+}
+
+// The first part of an inverse transform of M >= 64 words, all but the
+// top level: the blocks 0 .. 3 of M / 4 words.
+ZP_TARGET_AVX2 static inline void avx2_inverse_quarters_d(AliasD *a, i64 M,
+                                                          const u64 *Ti,
+                                                          const NttPrime &P) {
+  const RootTableD R = avx2_table(Ti, M);
+  const VecOpsD o = vec_ops_d(P);
+  for (i64 c = 0; c < 4; c++)
+    inv_depth_first_v4(a + c * (M / 4), M / 4, c, R, o);
+}
+
+// x as the signed residue (-q/2, q/2] of a canonical one.
+static inline double signed_residue(u64 x, u64 q) {
+  return x > q / 2 ? (double)x - (double)q : (double)x;
+}
+
+// The table for transforms of M words: T[k] = w_{2^(d+1)}^rev_d(k) built
+// from T[0] = 1 by T[2^d + i] = w_{2^(d+2)} T[i], each product brought
+// into [-q/2, q/2], then every quotient.  The inverse table takes the
+// inverted roots.  M words (one when M = 1).
+ZP_TARGET_AVX2 static inline void avx2_build_roots(u64 *T, i64 M,
+                                                   const NttPrime &P,
+                                                   bool inverse) {
+  const i64 half = M / 2;
+  if (half <= 0) {
+    T[0] = 0;
+    return;
+  }
+  const u64 *w = inverse ? P.iroot : P.root;
+  AliasD *r = (AliasD *)T, *rq = r + half;
+  const PrimeV4 m = prime_v4(P.m.q);
+  const double q = m.sq;
+  // Each new root with its quotient w / q: the product with 1 / q and one
+  // correction by the remainder w - e q (exact by the FMA) is within an
+  // ulp of the quotient, as the bounds of mulc allow, at a fraction of a
+  // division's cost.
+  r[0] = 1;
+  rq[0] = 1 / q;
+  for (i64 len = 1, d = 0; len < half; len <<= 1, d++) {
+    const double step = signed_residue(plain_root(w[d + 2], P.m), P.m.q);
+    const RootD s = {step, step / q};
+    if (len < 4) {
+      for (i64 i = 0; i < len; i++) {
+        r[len + i] = reduce_d(mulc_d(r[i], s.w, s.wq, q), q, m.sqinv);
+        rq[len + i] = r[len + i] / q;
+      }
+      continue;
+    }
+    const RootV4 sv = broadcast_root(s);
+    for (i64 i = 0; i < len; i += 4) {
+      V4 x = reduce_v4(mulc_v4(_mm256_loadu_pd(r + i), sv, m), m);
+      V4 e = _mm256_mul_pd(x, m.qinv);
+      _mm256_storeu_pd(r + len + i, x);
+      _mm256_storeu_pd(rq + len + i,
+                       _mm256_fmadd_pd(_mm256_fnmadd_pd(e, m.q, x), m.qinv, e));
+    }
+  }
+}
+
+// Words in [0, 4q) to doubles below 2q in magnitude, in place, and back
+// to canonical words.
+ZP_TARGET_AVX2 static inline void words_to_signed(u64 *a, i64 n, u64 q) {
+  i64 i = 0;
+  const V4 q2 = _mm256_set1_pd(2 * (double)q);
+  for (; i + 4 <= n; i += 4)
+    store_v4(
+        a + i,
+        _mm256_sub_pd(words_to_v4(_mm256_loadu_si256((__m256i *)(a + i))), q2));
+  for (; i < n; i++) a[i] = d_as_word((double)a[i] - 2 * (double)q);
+}
+
+ZP_TARGET_AVX2 static inline void signed_to_words(u64 *a, i64 n, u64 q) {
+  const PrimeV4 m = prime_v4(q);
+  i64 i = 0;
+  for (; i + 4 <= n; i += 4)
+    _mm256_storeu_si256(
+        (__m256i *)(a + i),
+        v4_to_words(nonneg_v4(reduce_v4(load_v4(a + i), m), m)));
+  for (; i < n; i++) {
+    double x = reduce_d(word_as_d(a[i]), m.sq, m.sqinv);
+    a[i] = (u64)(i64)(x < 0 ? x + m.sq : x);
+  }
+}
+
+ZP_TARGET_AVX2 static inline void avx2_forward(u64 *a, i64 M, const u64 *T,
+                                               const NttPrime &P) {
+  words_to_signed(a, M, P.m.q);
+  avx2_forward_d((AliasD *)a, M, T, P);
+  signed_to_words(a, M, P.m.q);
+}
+
+ZP_TARGET_AVX2 static inline void avx2_inverse(u64 *a, i64 M, const u64 *Ti,
+                                               const NttPrime &P) {
+  words_to_signed(a, M, P.m.q);
+  avx2_inverse_d((AliasD *)a, M, Ti, P);
+  signed_to_words(a, M, P.m.q);
+}
+
+// a[i] <- a[i] b[i] mod q, below 3q / 4 in magnitude: with a[i] first
+// reduced (b[i] < 2q) the product is below q^2 and its quotient below
+// 2^51.
+ZP_TARGET_AVX2 static inline void avx2_pointwise_mul(u64 *a, const u64 *b,
+                                                     i64 n, const NttPrime &P) {
+  const PrimeV4 m = prime_v4(P.m.q);
+  AliasD *x = (AliasD *)a;
+  const AliasD *y = (const AliasD *)b;
+  i64 i = 0;
+  for (; i + 4 <= n; i += 4) {
+    V4 u = reduce_v4(_mm256_loadu_pd(x + i), m);
+    _mm256_storeu_pd(x + i, mulv_v4(u, _mm256_loadu_pd(y + i), m));
+  }
+  for (; i < n; i++)
+    x[i] = mulv_d(reduce_d(x[i], m.sq, m.sqinv), y[i], m.sq, m.sqinv);
+}
+
+ZP_TARGET_AVX2 static inline void avx2_pointwise_sqr(u64 *a, i64 n,
+                                                     const NttPrime &P) {
+  const PrimeV4 m = prime_v4(P.m.q);
+  AliasD *x = (AliasD *)a;
+  i64 i = 0;
+  for (; i + 4 <= n; i += 4) {
+    V4 u = reduce_v4(_mm256_loadu_pd(x + i), m);
+    _mm256_storeu_pd(x + i, mulv_v4(u, u, m));
+  }
+  for (; i < n; i++) {
+    double u = reduce_d(x[i], m.sq, m.sqinv);
+    x[i] = mulv_d(u, u, m.sq, m.sqinv);
+  }
+}
+
+}  // namespace fast
+}  // namespace zp
+
+#endif
