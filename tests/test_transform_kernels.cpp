@@ -149,8 +149,11 @@ TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
   Rng g(0x9E1);
   for (int j = 0; j < kMaxPrimes; j++) {
     const NttPrime &P = kNttPrimes[j];
-    for (int n : {1,  2,  3,   5,   8,   12,  17,  24,   25,   48,   49,
-                  96, 97, 200, 384, 385, 520, 900, 1000, 1536, 3072, 3073}) {
+    // Truncated shapes of two blocks (520, 1536) and three (330: 8 + 2 + 1
+    // sixteenths, 385 and 3073: 8 + 4 + 1, 850: 8 + 4 + 2, 2600: 8 + 2 + 1).
+    for (int n :
+         {1,   2,   3,   5,   8,   12,  17,  24,   25,   48,   49,   96,  97,
+          200, 330, 384, 385, 520, 850, 900, 1000, 1536, 2600, 3072, 3073}) {
       for (bool all_top : {false, true}) {
         const int dA = (n - 1) / 2, dB = n - 1 - dA;
         Poly a(dA + 1), b(dB + 1);
@@ -202,6 +205,7 @@ std::vector<ProductCase> product_cases() {
   c.push_back({300, true, 3});
   c.push_back({4096, true, 255});
   c.push_back({6143, true, 383});
+  c.push_back({6145, true, 383});  // three truncated blocks
   c.push_back({40001, false, 2500});
   return c;
 }

@@ -1,19 +1,22 @@
 // The AVX2 kernel's steps of a transform product (see product_portable.h
-// for the same steps word by word): coefficients reduced modulo q four at
-// a time into signed doubles, the radix-3 twist with the twiddles stepped
-// by one product per vector, the transforms and pointwise products of
-// ntt_avx2.h (no factor), the untwist with the scaling 1 / L folded into
-// one product per output, and Garner's digits four at a time.  A single
-// block takes the top level of its forward transform beside the loads and
-// that of its inverse beside the store, and the loads skip what lies past
-// the operand.  Arrays of fewer than 16 words per block take the portable
-// twist and untwist around this kernel's transforms.
+// for the same steps word by word): products in the truncated shape of
+// truncated_avx2.h; for the whole and three-block shapes (cyclic products)
+// coefficients reduced modulo q four at a time into signed doubles, the
+// radix-3 twist with the twiddles stepped by one product per vector, the
+// transforms and pointwise products of ntt_avx2.h (no factor), the untwist
+// with the scaling 1 / L folded into one product per output, and Garner's
+// digits four at a time.  A single block takes the top level of its
+// forward transform beside the loads and that of its inverse beside the
+// store, and the loads skip what lies past the operand.  Arrays of fewer
+// than 16 words per block take the portable twist and untwist around this
+// kernel's transforms.
 #ifndef ZPOLY64_FAST_PRODUCT_AVX2_H
 #define ZPOLY64_FAST_PRODUCT_AVX2_H
 
 #include "fast/crt.h"
 #include "fast/ntt_avx2.h"
 #include "fast/product_portable.h"
+#include "fast/truncated_avx2.h"
 
 namespace zp {
 namespace fast {
@@ -100,6 +103,7 @@ ZP_TARGET_AVX2 static inline void avx2_load_forward(const i64 *A, i64 dA,
                                                     u64 *a, TransformLength t,
                                                     const NttPrime &P,
                                                     const u64 *T) {
+  if (t.m) return avx2_truncated_load_forward(A, dA, a, t, P, T);
   const i64 M = t.M();
   const int blocks = t.three ? 3 : 1;
   const u64 q = P.m.q;
@@ -259,6 +263,7 @@ ZP_TARGET_AVX2 static inline void avx2_inverse_store(u64 *a, i64 n,
                                                      TransformLength t,
                                                      const NttPrime &P,
                                                      const u64 *Ti, u64 *out) {
+  if (t.m) return avx2_truncated_inverse_store(a, n, t, P, Ti, out);
   const i64 M = t.M();
   const int blocks = t.three ? 3 : 1;
   const u64 q = P.m.q;
@@ -369,7 +374,7 @@ ZP_TARGET_AVX2 static inline void avx2_multiply_inverse_store(
 }
 
 constexpr TransformKernel kAvx2Kernel = {"avx2",
-                                         transform_length,
+                                         truncated_length,
                                          avx2_build_roots,
                                          avx2_invert_roots,
                                          avx2_load_forward,
