@@ -99,11 +99,12 @@ ZP_TARGET_AVX2 static inline void fold_words_v4(const i64 *A, i64 dA, AliasD *d,
 }
 
 // Block i >= 1 (S words) from block 0 still untransformed (S0 words below
-// q / 2 + 2^33): Horner's rule over its S0 / S chunks, below 3q / 2.
-ZP_TARGET_AVX2 static inline void fold_reduced_v4(const AliasD *d0, i64 S0,
+// q / 2 + 2^33, zero past dA): Horner's rule over its chunks up to dA,
+// below 3q / 2.
+ZP_TARGET_AVX2 static inline void fold_reduced_v4(const AliasD *d0, i64 dA,
                                                   AliasD *d, i64 S, u64 r,
                                                   const PrimeV4 &m) {
-  const i64 chunks = S0 / S;
+  const i64 chunks = (dA + S) / S;  // ceil((dA + 1) / S), at most S0 / S
   const RootV4 rr = broadcast_root(root_of(r, (u64)m.sq));
   for (i64 j = 0; j < S; j += 4) {
     V4 acc = _mm256_loadu_pd(d0 + (chunks - 1) * S + j);
@@ -134,7 +135,7 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
       _mm256_storeu_pd(d + j, reduced_at(A, dA, j, c32, m));
     for (int i = 1; i < count; i++) {
       AliasD *blk = d + b[i].offset;
-      fold_reduced_v4(d, S0, blk, b[i].size,
+      fold_reduced_v4(d, dA, blk, b[i].size,
                       avx2_block_root(T, b[i].index, q, false), m);
       avx2_fwd_block_k(blk, b[i].size, b[i].index, R, P);
     }
@@ -159,6 +160,14 @@ ZP_TARGET_AVX2 static inline V4 join_chunk_v4(const AliasD *d, i64 S, i64 j,
   return x;
 }
 
+// d[j .. j + 3] scaled by s, stored and returned (below 5q / 8).
+ZP_TARGET_AVX2 static inline V4 scale_at(AliasD *d, i64 j, const RootV4 &s,
+                                         const PrimeV4 &m) {
+  const V4 x = mulc_v4(_mm256_loadu_pd(d + j), s, m);
+  _mm256_storeu_pd(d + j, x);
+  return x;
+}
+
 // After the inverse transforms of the blocks (each times its size, below
 // 2q): the product joined block by block as in truncated_ifma.h, every
 // word of G kept below 2q / 3 (scaled, reduced, or a mulc of an operand
@@ -176,8 +185,6 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_join(AliasD *d, i64 n,
     r[i] = avx2_block_root(Ti, b[i].index, q, true);
   const i64 S0 = b[0].size;
   const RootV4 s0 = broadcast_root(root_of(inv_pow2(P, ceil_log2(S0)), q));
-  for (i64 j = 0; j < S0; j += 4)
-    _mm256_storeu_pd(d + j, mulc_v4(_mm256_loadu_pd(d + j), s0, m));
   for (int i = 1; i < count; i++) {
     const i64 S = b[i].size, lambda = b[i].offset, chunks = lambda / S;
     const i64 half = S0 / S;  // r_i^half = -1: the block lies below x^S0 + 1
@@ -195,11 +202,18 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_join(AliasD *d, i64 n,
     const i64 top = chunks < half ? chunks : half;
     for (i64 j = 0; j < S; j += 4) {
       // f = G mod (x^S - r_i) by Horner's rule: differences below 4q / 3,
-      // so f stays below 2q.
-      V4 f = join_chunk_v4(d, S, j, top - 1, half, chunks);
-      for (i64 c = top - 2; c >= 0; c--)
-        f = _mm256_add_pd(mulc_v4(f, rr, m),
-                          join_chunk_v4(d, S, j, c, half, chunks));
+      // so f stays below 2q.  For block 1, G is block 0, scaled here.
+      V4 f;
+      if (i == 1) {
+        f = scale_at(d, (half - 1) * S + j, s0, m);
+        for (i64 c = half - 2; c >= 0; c--)
+          f = _mm256_add_pd(mulc_v4(f, rr, m), scale_at(d, c * S + j, s0, m));
+      } else {
+        f = join_chunk_v4(d, S, j, top - 1, half, chunks);
+        for (i64 c = top - 2; c >= 0; c--)
+          f = _mm256_add_pd(mulc_v4(f, rr, m),
+                            join_chunk_v4(d, S, j, c, half, chunks));
+      }
       const V4 u = mulc_v4(_mm256_loadu_pd(blk + j), s, m);  // below 5q / 8
       _mm256_storeu_pd(blk + j, mulc_v4(_mm256_sub_pd(u, f), mu, m));
     }
