@@ -3,7 +3,7 @@
 // before the interleaved chains), on the same random polynomial and point
 // in the same run, at p = 2^63 - 25 and the largest prime below 2^50.
 // Built against Debian's FLINT 2.9 as bench_eval, and against the FLINT of
-// ZPOLY64_FLINT_ROOT as bench_eval_flint3 when that is set (eval_flint3.cmake).
+// ZPOLY64_FLINT_ROOT as bench_eval_flint3 when that is set (flint3.cmake).
 // Run pinned, with --benchmark_repetitions=N: the medians are the result.
 #include <benchmark/benchmark.h>
 #include <stdio.h>

@@ -56,8 +56,8 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
     // Block 0 comes out scaled by 2^52 / S_0, below 2q; the join scales the
     // others.
     const ScaledStore s0 = {
-        shoup_constant_v8(mulmod_q(c52, inv_pow2(P, ceil_log2(blk[0].size)), q),
-                          q),
+        shoup_constant_v8(
+            const_mulmod(c52, inv_pow2(P, ceil_log2(blk[0].size)), q), q),
         false, a, blk[0].size};
     inv_depth_first_scaled(a, b, blk[0].size, 0, R, o, P, s0);
     for (int i = 1; i < count; i++)
@@ -78,7 +78,8 @@ ZP_TARGET_IFMA static inline void ifma_inverse_store(u64 *a, const u64 *b,
   if (t.three) return radix3_inverse_store(a, b, n, t, P, Ti, out);
   // The pointwise products left 2^-52, the inverse M: scale by 2^52 / M.
   const ScaledStore s = {
-      shoup_constant_v8(mulmod_q(c52, inv_pow2(P, t.e), q), q), true, out, n};
+      shoup_constant_v8(const_mulmod(c52, inv_pow2(P, t.e), q), q), true, out,
+      n};
   inv_depth_first_scaled(a, b, M, 0, R, o, P, s);
 }
 

@@ -28,7 +28,8 @@ struct TwiddleRun {
 
 ZP_TARGET_IFMA static inline TwiddleRun twiddle_run(u64 z, u64 q) {
   u64 l[8], zi = 1;
-  for (int i = 0; i < 8; i++, zi = mulmod_q(zi, z, q)) l[i] = to_mont52(zi, q);
+  for (int i = 0; i < 8; i++, zi = const_mulmod(zi, z, q))
+    l[i] = to_mont52(zi, q);
   return TwiddleRun{load_v8(l), _mm512_set1_epi64((long long)to_mont52(zi, q))};
 }
 
@@ -45,7 +46,7 @@ ZP_TARGET_IFMA static inline void radix3_load_forward(const i64 *A, i64 dA,
   const ShoupV8 c52 = shoup_constant_v8(((u64)1 << 52) % q, q);
   const ShoupV8 w3 = shoup_constant_v8(plain_root(P.root3[0], P.m), q);
   const u64 z = plain_root(P.root3[t.e], P.m);
-  TwiddleRun z1 = twiddle_run(z, q), z2 = twiddle_run(mulmod_q(z, z, q), q);
+  TwiddleRun z1 = twiddle_run(z, q), z2 = twiddle_run(const_mulmod(z, z, q), q);
   for (i64 i = 0; i < M; i += 8) {
     V8 x0 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i), c52, m), m.q2);
     V8 x1 = csub_v8(reduce_coeffs(load_coeffs(A, dA, i + M), c52, m), m.q2);
@@ -81,12 +82,14 @@ ZP_TARGET_IFMA static inline void radix3_inverse_store(u64 *a, const u64 *b,
   for (int j = 0; j < 3; j++)
     inv_depth_first_v8(a + j * M, b + j * M, M, 0, R, o, P);
   // The pointwise products left 2^-52, the inverse 3M: scale by 2^52 / 3M.
-  const u64 s = mulmod_q(mulmod_q(((u64)1 << 52) % q, inv_pow2(P, t.e), q),
-                         plain_root(P.inv3, P.m), q);
+  const u64 s =
+      const_mulmod(const_mulmod(((u64)1 << 52) % q, inv_pow2(P, t.e), q),
+                   plain_root(P.inv3, P.m), q);
   const ShoupV8 scale = shoup_constant_v8(s, q);
   const ShoupV8 w3i = shoup_constant_v8(plain_root(P.iroot3[0], P.m), q);
   const u64 zi = plain_root(P.iroot3[t.e], P.m);
-  TwiddleRun z1 = twiddle_run(zi, q), z2 = twiddle_run(mulmod_q(zi, zi, q), q);
+  TwiddleRun z1 = twiddle_run(zi, q),
+             z2 = twiddle_run(const_mulmod(zi, zi, q), q);
   const i64 top = n < M ? n : M;
   for (i64 i = 0; i < top; i += 8) {
     V8 u0 = csub_v8(load_v8(a + i), m.q2);  // each < 2q

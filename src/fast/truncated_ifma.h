@@ -22,10 +22,6 @@
 namespace zp {
 namespace fast {
 
-static inline u64 mulmod_q(u64 a, u64 b, u64 q) {
-  return (u64)((u128)a * b % q);
-}
-
 // r_k of the block of index k from the plain roots of the forward table,
 // or of the inverse table, whose octaves are the forward ones mirrored and
 // negated (ifma_invert_roots): T[j] = -Ti[3 2^(b-1) - 1 - j] for j in
@@ -204,13 +200,13 @@ ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
     u64 d = 1;
     for (int j = 0; j < i; j++) {
       u64 pw = r[i];
-      for (i64 e = S; e < b[j].size; e <<= 1) pw = mulmod_q(pw, pw, q);
-      d = mulmod_q(d, pw >= r[j] ? pw - r[j] : pw + q - r[j], q);
+      for (i64 e = S; e < b[j].size; e <<= 1) pw = const_mulmod(pw, pw, q);
+      d = const_mulmod(d, pw >= r[j] ? pw - r[j] : pw + q - r[j], q);
     }
     const u64 dinv = (u64)inv_mod((i64)d, (i64)q);
     const ShoupV8 mu = shoup_constant_v8(dinv, q);
     const ShoupV8 s =
-        shoup_constant_v8(mulmod_q(c52, inv_pow2(P, ceil_log2(S)), q), q);
+        shoup_constant_v8(const_mulmod(c52, inv_pow2(P, ceil_log2(S)), q), q);
     const ShoupV8 rr = shoup_constant_v8(r[i], q);
     u64 *blk = a + lambda;
     for (i64 j = 0; j < S; j += 8) {
@@ -233,7 +229,7 @@ ZP_TARGET_IFMA static inline void truncated_join(u64 *a, TransformLength t,
       i64 shift = S0;
       for (int j = 1; j < i; j++) {
         if ((U >> (j - 1)) & 1)
-          coef = mulmod_q(coef, q - r[j], q);  // r_j != 0
+          coef = const_mulmod(coef, q - r[j], q);  // r_j != 0
         else
           shift += b[j].size;
       }
