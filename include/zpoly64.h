@@ -284,6 +284,14 @@ ZPOLY64_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p);
  * A, B, C, W must not overlap. */
 ZPOLY64_API int polpowmod64s(int64_t *A, int64_t n, const int64_t *B, int dA,
                              int dB, int64_t *C, int64_t *W, int64_t p);
+/* polpowmod64s with W of polpowmod64s_itch(dA, dB) words, overlapping no
+ * other argument; the same degree and C[0 .. deg].  The modulus is prepared
+ * once (its inverse and transforms kept in W); a base of degree 1 multiplies
+ * in O(dB). */
+ZPOLY64_API int64_t polpowmod64s_itch(int dA, int dB);
+ZPOLY64_API int polpowmod64s_scr(int64_t *A, int64_t n, const int64_t *B,
+                                 int dA, int dB, int64_t *C, int64_t *W,
+                                 int64_t p);
 
 /* ---- Roots ------------------------------------------------------------ */
 
