@@ -174,7 +174,7 @@ int polpowmod64s_scr(int64_t *A, int64_t n, const int64_t *B, int dA, int dB,
   const i64 u = inv_mod(B[dB], p);
   if (u == 0) return polpowmod64s(A, n, B, dA, dB, C, W, p);
   if (dA >= dB) dA = poldiv64s_scr(A, B, dA, dB, p, W);
-  if (n < 0) {
+  if (n < 0 || n == 1) {  // A itself, its degree as given
     polcopy64s(A, dA, C);
     return dA;
   }
