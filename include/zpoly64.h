@@ -276,6 +276,14 @@ ZPOLY64_API int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
  * prints "failure\n" (after polsubmulP's line if it stays at the dividend's).
  */
 ZPOLY64_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p);
+/* polgcd64s with W of polgcd64s_itch(dA, dB) words, overlapping no other
+ * argument; the same gcd in O(M(n) log n) (half-gcd).  A and B are only read
+ * until the end.  Zero inputs, p < 2, zero leading coefficients and a
+ * leading coefficient without inverse met on the way (p not prime) hand the
+ * call to polgcd64s, with its messages, exit and results. */
+ZPOLY64_API int64_t polgcd64s_itch(int dA, int dB);
+ZPOLY64_API int polgcd64s_scr(int64_t *A, int64_t *B, int dA, int dB,
+                              int64_t p, int64_t *W);
 
 /* ---- Powers modulo a polynomial --------------------------------------- */
 

@@ -1,0 +1,292 @@
+// polgcd64s_scr against the classical polgcd64s, word for word, and the
+// half-gcd against its own contract: Euclid's remainder pair straddling half
+// the degree and the matrix that joins them to the inputs.  The recursion is
+// called directly with tiny crossovers, so every branch (early exits, a
+// remainder vanishing inside it, degree drops of more than one) is reached
+// at small sizes; the exported routine is checked on both sides of its
+// crossover, with planted common factors, unbalanced and non-normal pairs,
+// repeated and zero roots, the smallest and largest moduli, all-(p - 1)
+// operands, W of exactly the _itch size next to a guard page, broken input,
+// and one long gcd against FLINT.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fast/gcd_by_half_gcd.h"
+#include "fast/gcd_crossover.h"
+#include "fast/half_gcd.h"
+#include "guarded.h"
+#include "polyref.h"
+#include "rng.h"
+#include "zpoly64.h"
+
+#ifdef ZP_HAVE_FLINT
+#include <flint/nmod_poly.h>
+#endif
+
+using zp::fast::GcdCrossovers;
+using zptest::Guarded;
+using zptest::P32;
+using zptest::P50;
+using zptest::P63;
+using zptest::Poly;
+using zptest::Rng;
+
+namespace {
+
+const int64_t kPrimes[] = {2, 3, 5, 101, 65537, P32, P50, P63};
+
+struct Outcome {
+  int deg;
+  Poly words;  // A[0 .. deg]
+  bool operator==(const Outcome &o) const {
+    return deg == o.deg && words == o.words;
+  }
+};
+
+Outcome classical(Poly a, Poly b, int64_t p) {
+  const int d =
+      polgcd64s(a.data(), b.data(), zptest::deg(a), zptest::deg(b), p);
+  a.resize((size_t)(d + 1));
+  return {d, a};
+}
+
+// polgcd64s_scr with W of exactly polgcd64s_itch words, the guard page after
+// W or (guard_before) before it, and the inputs in guarded arrays too.
+Outcome fast(const Poly &a0, const Poly &b0, int64_t p, bool guard_before) {
+  const int dA = zptest::deg(a0), dB = zptest::deg(b0);
+  Guarded W((size_t)polgcd64s_itch(dA, dB), guard_before, -3);
+  Guarded a(a0.size(), !guard_before), b(b0.size(), guard_before);
+  std::copy(a0.begin(), a0.end(), a.data());
+  std::copy(b0.begin(), b0.end(), b.data());
+  const int d = polgcd64s_scr(a.data(), b.data(), dA, dB, p, W.data());
+  return {d, Poly(a.data(), a.data() + d + 1)};
+}
+
+// The same through the internal entry with chosen crossovers.
+Outcome forced(const Poly &a0, const Poly &b0, int64_t p,
+               const GcdCrossovers &x, bool guard_before) {
+  const int dA = zptest::deg(a0), dB = zptest::deg(b0);
+  Guarded W((size_t)zp::fast::gcd_by_half_gcd_itch(dA, dB, x), guard_before,
+            -3);
+  Poly a = a0, b = b0;
+  const int d =
+      zp::fast::gcd_by_half_gcd(a.data(), b.data(), dA, dB, p, W.data(), x);
+  a.resize((size_t)(d + 1));
+  return {d, a};
+}
+
+Poly operand(Rng &g, int d, int64_t p, bool all_top) {
+  return zptest::random_poly(g, d, p, all_top);
+}
+
+// f g h for random cofactors f, g of the given degrees and a common factor h:
+// the gcd is h times gcd(f, g), which the comparison need not know.
+struct Pair {
+  Poly a, b;
+};
+Pair planted(Rng &g, int df, int dg, const Poly &h, int64_t p, bool all_top) {
+  Poly f = operand(g, df, p, all_top), k = operand(g, dg, p, all_top);
+  return {zptest::ref_mul(f, h, p), zptest::ref_mul(k, h, p)};
+}
+
+// The pair whose remainder sequence has the given quotient degrees (first
+// quotient first) above a final remainder r: r_{i-1} = q_i r_i + r_{i+1},
+// built from the bottom.  Degree drops equal the quotient degrees.
+Pair from_quotients(Rng &g, const std::vector<int> &qdeg, const Poly &r,
+                    int64_t p) {
+  Poly lo, hi = r;  // lo = 0: the last remainder is r
+  for (size_t i = qdeg.size(); i-- > 0;) {
+    Poly q = operand(g, qdeg[i], p, false);
+    Poly next = zptest::ref_addp(zptest::ref_mul(q, hi, p), lo, p);
+    lo = hi;
+    hi = next;
+  }
+  return {hi, lo};
+}
+
+// Checks the half-gcd on (a, b) directly: the pair it leaves must be the
+// first consecutive remainders of Euclid's sequence (plain remainders, not
+// monic) with deg c >= ceil(n / 2) > deg d, and with the matrix,
+// a = m11 c + m12 d and b = m21 c + m22 d, det M = +-1 as said.
+void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
+                    const char *what) {
+  const int n = zptest::deg(a), m = (n + 1) / 2;
+  Poly rc = a, rd = zptest::trimmed(b);
+  while (zptest::deg(rd) >= m) {
+    Poly r = zptest::ref_rem(rc, rd, p);
+    rc = rd;
+    rd = r;
+  }
+  zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base);
+  const int64_t w = zp::fast::matrix_entry_words(n);
+  std::vector<int64_t> Mw((size_t)(4 * w), -5);
+  zp::fast::GcdMatrix M = zp::fast::matrix_at(Mw.data(), w);
+  Guarded S((size_t)zp::fast::half_gcd_itch(n, base), n % 2 == 0, -3);
+  Poly x = a, y = b;
+  y.resize(a.size(), -9);  // both arrays of n + 1 words
+  int dc, dd = zptest::ref_degree(b);
+  zp::fast::half_gcd(x.data(), y.data(), n, &dc, &dd, &M, S.data(), c);
+  ASSERT_FALSE(c.failed) << what;
+  ASSERT_EQ(dc, zptest::deg(rc)) << what << " n=" << n << " base=" << base;
+  ASSERT_EQ(dd, zptest::deg(rd)) << what << " n=" << n << " base=" << base;
+  ASSERT_EQ(Poly(x.begin(), x.begin() + dc + 1), rc) << what;
+  ASSERT_EQ(Poly(y.begin(), y.begin() + dd + 1), rd) << what;
+  Poly e[4];
+  for (int i = 0; i < 4; i++) {
+    ASSERT_LT(M.d[i], w) << what;
+    e[i] = Poly(M.e[i], M.e[i] + M.d[i] + 1);
+    ASSERT_EQ(zptest::ref_degree(e[i]), M.d[i]) << what;
+  }
+  EXPECT_TRUE(
+      zptest::same_poly(zptest::ref_addp(zptest::ref_mul(e[0], rc, p),
+                                         zptest::ref_mul(e[1], rd, p), p),
+                        a))
+      << what << " n=" << n << " base=" << base;
+  EXPECT_TRUE(
+      zptest::same_poly(zptest::ref_addp(zptest::ref_mul(e[2], rc, p),
+                                         zptest::ref_mul(e[3], rd, p), p),
+                        b))
+      << what << " n=" << n << " base=" << base;
+  const Poly det = zptest::ref_polsub(zptest::ref_mul(e[0], e[3], p),
+                                      zptest::ref_mul(e[1], e[2], p), p);
+  EXPECT_TRUE(zptest::same_poly(det, Poly{M.det > 0 ? 1 : p - 1})) << what;
+}
+
+}  // namespace
+
+// Every degree pair up to 24 at several bases (2 and 3 recurse down to
+// single coefficients), random pairs and pairs with planted non-normal
+// sequences, against Euclid's remainders.
+TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
+  Rng g(0x4A1F);
+  for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P63}) {
+    for (int64_t base : {2, 3, 5, 8}) {
+      for (int n = 1; n <= 24; n++) {
+        for (int db = -1; db < n; db++) {
+          Poly a = operand(g, n, p, false);
+          Poly b = db < 0 ? Poly{0} : operand(g, db, p, (n + db) % 11 == 0);
+          if (db < 0) b.clear(), b.push_back(0);
+          check_half_gcd(a, b, p, base, "random");
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// Remainder sequences with chosen degree drops: every quotient linear, one
+// long quotient at the start, the middle or the end, drops that straddle
+// ceil(n / 2) and the recursion's split points, and sequences that reach a
+// zero remainder (the gcd) inside the recursion.
+TEST(HalfGcd, NonNormalSequences) {
+  Rng g(0x70A1);
+  const std::vector<std::vector<int>> shapes = {
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {5, 1, 1, 1, 1, 1, 1, 1},
+      {1, 1, 1, 6, 1, 1, 1},
+      {1, 1, 1, 1, 1, 1, 1, 7},
+      {2, 3, 2, 3, 2, 3},
+      {1, 9, 1},
+      {12},
+      {3, 1, 1, 4, 1, 2, 1, 1, 5},
+      {1, 2, 4, 8, 1},
+      {8, 4, 2, 1, 1},
+      {1, 1, 2, 1, 1, 3, 1, 1, 4, 1, 1, 5, 1},
+  };
+  for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P50, P63}) {
+    for (const auto &s : shapes) {
+      for (int dr : {0, 1, 3}) {
+        Poly r = operand(g, dr, p, false);
+        Pair z = from_quotients(g, s, r, p);
+        // The last quotient's remainder is zero: b divides exactly at the end.
+        for (int64_t base : {2, 3, 4, 6}) {
+          check_half_gcd(z.a, z.b, p, base, "planted quotients");
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+// The gcd through the internal entry with the half-gcd from degree 2 on and
+// tiny bases: every degree pair up to 30, a common factor of every degree
+// up to the smaller input, against polgcd64s.
+TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
+  Rng g(0xC0FE);
+  for (int64_t p : kPrimes) {
+    for (int64_t base : {2, 3, 7}) {
+      const GcdCrossovers x = {2, base};
+      for (int dA = 0; dA <= 30; dA += (p == P63 ? 1 : 3)) {
+        for (int dB = 0; dB <= 30; dB += (p == P63 ? 1 : 4)) {
+          const int small = std::min(dA, dB);
+          for (int dh = 0; dh <= small; dh += (small > 12 ? 3 : 1)) {
+            Poly h = operand(g, dh, p, false);
+            Pair z = planted(g, dA - dh, dB - dh, h, p, (dA + dh) % 9 == 0);
+            Outcome want = classical(z.a, z.b, p);
+            Outcome got = forced(z.a, z.b, p, x, (dA + dB) % 2 == 0);
+            ASSERT_EQ(got, want)
+                << "p=" << p << " base=" << base << " dA=" << dA << " dB=" << dB
+                << " dh=" << dh << " seed=" << g.seed();
+            ASSERT_EQ(zptest::ref_rem(got.words, h, p), Poly()) << dh;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Pairs built from chosen quotient sequences, so the gcd is known: the last
+// remainder made monic.
+TEST(FastGcd, ForcedHalfGcdOnNonNormalSequences) {
+  Rng g(0x5E9);
+  const std::vector<std::vector<int>> shapes = {
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {1, 3, 1, 1, 2, 1, 7, 1, 1, 1, 4, 1, 1, 2},
+      {20, 1, 1, 1, 1, 1},
+      {1, 1, 1, 1, 1, 15},
+      {2, 2, 2, 2, 2, 2, 2, 2, 2, 2},
+  };
+  for (int64_t p : kPrimes) {
+    for (const auto &s : shapes) {
+      for (int dr : {0, 2, 9}) {
+        Poly r = operand(g, dr, p, false);
+        Pair z = from_quotients(g, s, r, p);
+        Outcome want = classical(z.a, z.b, p);
+        ASSERT_EQ(want.words, zptest::ref_monic(r, p));
+        for (int64_t base : {2, 4}) {
+          ASSERT_EQ(forced(z.a, z.b, p, {2, base}, base == 2), want)
+              << "p=" << p << " base=" << base << " dr=" << dr;
+          ASSERT_EQ(forced(z.b, z.a, p, {2, base}, base == 4), want)
+              << "swapped p=" << p << " base=" << base << " dr=" << dr;
+        }
+      }
+    }
+  }
+}
+
+// The exported routine on both sides of its crossover (the process kernel's)
+// and at the half-gcd's base-case edges: the smaller degree just below and at
+// the crossover, and sizes whose recursion meets the base at its edge.
+TEST(FastGcd, BothSidesOfTheCrossover) {
+  Rng g(0xB07);
+  const GcdCrossovers &x = zp::fast::gcd_crossovers();
+  const int X = (int)x.half_gcd, B = (int)x.base;
+  const struct {
+    int dA, dB, dh;
+  } rows[] = {
+      {X - 1, X - 1, 0},     {X, X - 1, 0},         {X, X, 3},
+      {X + 1, X, 0},         {X + 40, X, X / 2},    {2 * B - 1, 2 * B - 2, 1},
+      {2 * B, 2 * B - 1, 0}, {4 * B + 1, 4 * B, 5}, {2 * X, X + 1, 0},
+      {3 * X, 3 * X - 1, X}};
+  for (auto z : rows) {
+    if (std::min(z.dA, z.dB) < 0) continue;
+    Poly h = operand(g, z.dh, P63, false);
+    Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, P63, false);
+    Outcome want = classical(s.a, s.b, P63);
+    ASSERT_EQ(fast(s.a, s.b, P63, z.dA % 2 == 0), want)
+        << "dA=" << z.dA << " dB=" << z.dB << " seed=" << g.seed();
+  }
+}
