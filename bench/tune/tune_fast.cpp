@@ -3,7 +3,9 @@
 // ones: the transform product and square against polmul64s and polsqr64s,
 // and Newton's division against poldiv64s for 2n by n, and prints each
 // choice with the timings that made it (src/fast/crossover.h and
-// src/fast/division_crossover.h take the values).  The search is that of
+// src/fast/division_crossover.h take the values), and the powers modulo a
+// prepared modulus against polpowmod64s ((x + r)^((p-1)/2) mod f, the root
+// finder's power; src/fast/powering_crossover.h).  The search is that of
 // tune_thresholds (crossover_search.h).  Operands are random residues
 // modulo 2^63 - 25 with a fixed seed.
 //
@@ -17,6 +19,8 @@
 #include "fast/division_crossover.h"
 #include "fast/kernel_choice.h"
 #include "fast/newton_division.h"
+#include "fast/powering_crossover.h"
+#include "fast/prepared_powering.h"
 #include "fast/transform_product.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -98,6 +102,31 @@ void tune_div(Crossover &c, int rounds) {
   }
 }
 
+// (x + r)^((p - 1) / 2) mod f for f of degree n.
+void tune_pow(Crossover &c, int rounds) {
+  for (i64 n : c.sizes) {
+    Poly f = random_poly(n), cc((size_t)n), cf((size_t)n);
+    f[(size_t)n] = 1;
+    const i64 base[2] = {(i64)(next_word() % P63), 1};
+    const u64 e = (P63 - 1) / 2;
+    std::vector<i64> Wc((size_t)(2 * n - 1));
+    std::vector<i64> Wf((size_t)zp::fast::prepared_power_itch(1, (int)n));
+    auto classical = [&] {
+      i64 a[2] = {base[0], base[1]};
+      polpowmod64s(a, (int64_t)e, f.data(), 1, (int)n, cc.data(), Wc.data(),
+                   (int64_t)P63);
+    };
+    auto prepared = [&] {
+      zp::fast::prepared_power(base, 1, e, f.data(), (int)n, 1, cf.data(),
+                               Wf.data(), (i64)P63);
+    };
+    classical();
+    prepared();
+    if (cc != cf) differ("the prepared power", n);
+    c.timings.push_back(time_pair(rounds, classical, prepared));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -129,7 +158,12 @@ int main(int argc, char **argv) {
                 d.work_side,
                 range(128, 1280, 64),
                 {}};
-  Crossover *const all[] = {&mul, &sqr, &div};
+  Crossover pow{"kPowmodMinModulus",
+                "degree of the modulus",
+                zp::fast::kPowmodMinModulus,
+                range(48, 320, 16),
+                {}};
+  Crossover *const all[] = {&mul, &sqr, &div, &pow};
   for (Crossover *c : all) {
     c->first = "classical";
     c->second = "fast";
@@ -138,13 +172,16 @@ int main(int argc, char **argv) {
     another_pass(mul, tune_mul, rounds);
     another_pass(sqr, tune_sqr, rounds);
     another_pass(div, tune_div, rounds);
+    another_pass(pow, tune_pow, rounds);
   }
   for (Crossover *c : all) {
     choose(*c);
     print(*c);
   }
-  printf("\nfor src/fast/crossover.h and division_crossover.h (%s, %s):\n",
-         zpbench::processor_name().c_str(), k.name);
+  printf(
+      "\nfor src/fast/crossover.h, division_crossover.h and "
+      "powering_crossover.h (%s, %s):\n",
+      zpbench::processor_name().c_str(), k.name);
   for (const Crossover *c : all)
     printf("  %s = %lld  (compiled %lld)\n", c->name, (long long)c->chosen,
            (long long)c->compiled);
