@@ -89,6 +89,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                       (uint64_t)p);
     f = g;
   }
+  if ((form >> 6) & 1) {
+    // The split alone on the distinct factors, from a generator state of
+    // the input's (0 included: the failure line), V prefilled so that the
+    // words a failure leaves unwritten are compared too.
+    if (n < 1 || p == 15) return 0;
+    Poly g((size_t)n + 1, 0);
+    g[0] = 1;
+    for (int i = 0; i < n; i++) {
+      for (int j = i + 1; j > 0; j--)
+        g[(size_t)j] =
+            (int64_t)(((uint64_t)g[(size_t)j - 1] + (uint64_t)p -
+                       (uint64_t)mulmod(g[(size_t)j], roots[(size_t)i], p)) %
+                      (uint64_t)p);
+      g[0] = (int64_t)(((uint64_t)p -
+                        (uint64_t)mulmod(g[0], roots[(size_t)i], p)) %
+                       (uint64_t)p);
+    }
+    const UINT64 s0 = in.take(2), m0 = in.take(8);
+    Poly A1 = g, A2 = g, V1((size_t)n, -7), V2((size_t)n, -7);
+    std::vector<int64_t> W1((size_t)(3 * n - 1)),
+        W2((size_t)polsplit64s_itch(n));
+    seed = s0, mult = m0;
+    polsplit64s(A1.data(), n, V1.data(), W1.data(), p);
+    const UINT64 s1 = seed, m1 = mult;
+    seed = s0, mult = m0;
+    polsplit64s_scr(A2.data(), n, V2.data(), W2.data(), p);
+    if (V1 != V2) fail("split roots differ");
+    if (seed != s1 || mult != m1) fail("split generator differs");
+    return 0;
+  }
   const int64_t lead = 1 + (int64_t)(in.take(1) % 5);
   for (auto &c : f) c = mulmod(c, lead % p, p);
   const int dA = (int)f.size() - 1;

@@ -13,17 +13,17 @@
  *  - The library never allocates: every result and scratch array is the
  *    caller's, with the sizes given beside each routine.
  *  - The only shared state is the generator words seed/mult (rand64s,
- *    polsplit64s, polroots64s, polroots64s_scr; these are not reentrant);
- *    the zero-divide trap, which reads __int128zero and writes __int128junk
- *    with a relaxed atomic store (race-free, so concurrent traps are safe);
- *    and standard output, written through the C library's stdio by
- *    vecprint64s, polprint64s and every routine that prints a message
- *    (poldiv64s and polgcd64s "division by zero", polgcd64s "failure",
- *    polsubmulP, polroots64s, polsplit64s and the split of polroots64s_scr,
- *    VandermondeSolve64s).  stdio takes the stream's lock per call, so a
- *    line from one call does not tear, but the lines of concurrent calls
- *    may interleave.  Everything else may run concurrently on disjoint
- *    arrays.
+ *    polsplit64s, polroots64s and their _scr twins; these are not
+ *    reentrant); the zero-divide trap, which reads __int128zero and writes
+ *    __int128junk with a relaxed atomic store (race-free, so concurrent
+ *    traps are safe); and standard output, written through the C library's
+ *    stdio by vecprint64s, polprint64s and every routine that prints a
+ *    message (poldiv64s and polgcd64s "division by zero", polgcd64s
+ *    "failure", polsubmulP, polroots64s, polsplit64s and the split of their
+ *    _scr twins, VandermondeSolve64s).  stdio takes the stream's lock per
+ *    call, so a line from one call does not tear, but the lines of
+ *    concurrent calls may interleave.  Everything else may run concurrently
+ *    on disjoint arrays.
  *  - The library is built for plain x86-64.  On processors with AVX2 the
  *    long products, squares and divisions take vector kernels, chosen at
  *    run time per call; the results are the same words either way.
@@ -325,6 +325,12 @@ ZPOLY64_API int polroots64s_scr(int64_t *A, int dA, int64_t *V, int64_t *W,
  * with the unfound roots unwritten.  Not reentrant. */
 ZPOLY64_API void polsplit64s(int64_t *A, int dA, int64_t *V, int64_t *W,
                              int64_t p);
+/* polsplit64s with W of polsplit64s_itch(dA) words, overlapping no other
+ * argument; the same draws of the generator, V in the same order, the same
+ * failure line. */
+ZPOLY64_API int64_t polsplit64s_itch(int dA);
+ZPOLY64_API void polsplit64s_scr(int64_t *A, int dA, int64_t *V, int64_t *W,
+                                 int64_t p);
 
 /* ---- Product of linear factors ---------------------------------------- */
 

@@ -165,3 +165,83 @@ TEST(FastRoots, ItchIsMonotoneAndCoversTheClassicalScratch) {
     last = s;
   }
 }
+
+namespace {
+
+struct Split {
+  Poly V;
+  UINT64 seed, mult;
+  std::string out;
+};
+
+// Either split from the same generator state, V prefilled with -7 so that
+// the words left unwritten on a failure are compared too.
+Split split_with(bool use_fast, Poly A, UINT64 s, UINT64 m, int64_t p,
+                 bool guard_before) {
+  const int dA = zptest::deg(A);
+  Split r{Poly((size_t)dA, -7), 0, 0, ""};
+  seed = s;
+  mult = m;
+  if (use_fast) {
+    Guarded W((size_t)polsplit64s_itch(dA), guard_before, -3);
+    r.out = zptest::captured_stdout(
+        [&] { polsplit64s_scr(A.data(), dA, r.V.data(), W.data(), p); });
+  } else {
+    Poly W((size_t)(3 * dA - 1));
+    r.out = zptest::captured_stdout(
+        [&] { polsplit64s(A.data(), dA, r.V.data(), W.data(), p); });
+  }
+  r.seed = seed;
+  r.mult = mult;
+  return r;
+}
+
+}  // namespace
+
+// The split alone, from the generator as it stands: the same V, the same
+// words afterwards, and on failure (an unset generator; a factor with no
+// root, found deep in the recursion) the same one line and the same words
+// of V left unwritten.
+TEST(FastSplit, SameDrawsSameRootsSameFailures) {
+  Rng g(0x5B1);
+  const int64_t p = P63;
+  Poly quadratic = {0, 0, 1};
+  for (;;) {  // x^2 - c for a non-square c (x^(p-1) = c^((p-1)/2) = -1)
+    const int64_t c = g.residue(p);
+    Poly x = {0, 1}, q = {(p - c) % p, 0, 1}, r((size_t)2), W((size_t)3);
+    int d =
+        polpowmod64s(x.data(), p - 1, q.data(), 1, 2, r.data(), W.data(), p);
+    if (c != 0 && d == 0 && r[0] == p - 1) {
+      quadratic = q;
+      break;
+    }
+  }
+  const struct {
+    const char *name;
+    int n;
+    UINT64 seed, mult;
+    bool rootless;
+  } rows[] = {
+      {"one factor", 1, 12345, 678910, false},
+      {"below the crossover", kMin - 1, 3, 6364136223846793003ull, false},
+      {"at the crossover", kMin, 99, 17, false},
+      {"three times the crossover", 3 * kMin, 1, 6364136223846793003ull, false},
+      {"unset generator", 2 * kMin, 0, 6364136223846793003ull, false},
+      {"a rootless quadratic among the factors", 2 * kMin, 7, 11, true},
+  };
+  for (auto row : rows) {
+    Poly f = product(distinct_roots(g, row.n, p, false),
+                     row.rootless ? quadratic : Poly{1}, 1, p);
+    Split want = split_with(false, f, row.seed, row.mult, p, false);
+    Split got = split_with(true, f, row.seed, row.mult, p, row.n % 2 == 1);
+    EXPECT_EQ(got.V, want.V) << row.name;
+    EXPECT_EQ(got.seed, want.seed) << row.name;
+    EXPECT_EQ(got.mult, want.mult) << row.name;
+    EXPECT_EQ(got.out, want.out) << row.name;
+    if (row.seed == 0 || row.rootless) {
+      EXPECT_EQ(want.out,
+                "polsplit64s: random splitting failed (seed/mult unset?)\n")
+          << row.name;
+    }
+  }
+}

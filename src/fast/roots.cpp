@@ -48,3 +48,9 @@ int polroots64s_scr(int64_t *A, int dA, int64_t *V, int64_t *W, int64_t p) {
   split_fast(A, count, V, W, p);
   return count;
 }
+
+int64_t polsplit64s_itch(int dA) { return split_fast_itch(dA); }
+
+void polsplit64s_scr(int64_t *A, int dA, int64_t *V, int64_t *W, int64_t p) {
+  split_fast(A, dA, V, W, p);
+}
