@@ -143,6 +143,32 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
 // residues: every kernel's shapes (the truncated one with two and three
 // blocks), lengths below one vector per block, and operands at p - 1 near
 // 2^63 (the widest loads).
+// A kernel's constant tables are word for word the ones it builds, for
+// every length and prime it has them for, and absent past those.
+TEST_P(VectorKernelTest, FixedTablesAreTheBuiltOnes) {
+  const VectorKernel vk = GetParam();
+  SKIP_IF_ABSENT(vk);
+  for (int j = 0; j < kMaxPrimes; j++)
+    for (int e = 0; e <= 13; e++) {
+      const int64_t M = (int64_t)1 << e;
+      for (bool inverse : {false, true}) {
+        const uint64_t *fixed =
+            vk.kernel->fixed_roots(M, kNttPrimes[j], inverse);
+        if (!fixed) continue;
+        Words built((size_t)root_table_words(M));
+        vk.kernel->build_roots(built.data(), M, kNttPrimes[j], inverse);
+        Words got(fixed, fixed + built.size());
+        ASSERT_EQ(first_difference(got, built), "")
+            << "prime " << j << " M=" << M << " inverse=" << inverse;
+      }
+    }
+  if (vk.kernel == &kIfmaKernel) {
+    EXPECT_NE(vk.kernel->fixed_roots(2048, kNttPrimes[2], true), nullptr);
+    EXPECT_EQ(vk.kernel->fixed_roots(4096, kNttPrimes[0], false), nullptr);
+    EXPECT_EQ(vk.kernel->fixed_roots(1024, kNttPrimes[3], false), nullptr);
+  }
+}
+
 TEST_P(VectorKernelTest, PrimeStepsMatchPortable) {
   const VectorKernel vk = GetParam();
   SKIP_IF_ABSENT(vk);

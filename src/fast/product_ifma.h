@@ -11,6 +11,7 @@
 #define ZPOLY64_FAST_PRODUCT_IFMA_H
 
 #include "fast/crt.h"
+#include "fast/fixed_roots_ifma.h"
 #include "fast/ntt_ifma.h"
 #include "fast/product_portable.h"
 #include "fast/radix3_ifma.h"
@@ -257,9 +258,9 @@ ZP_TARGET_IFMA static inline void ifma_crt(const u64 *const y[], int r, i64 n,
 }
 
 constexpr TransformKernel kIfmaKernel = {
-    "avx512ifma",      truncated_length,  ifma_build_roots,
-    ifma_invert_roots, ifma_load_forward, ifma_inverse_store,
-    ifma_crt,          ifma_forward,      ifma_inverse};
+    "avx512ifma",     truncated_length,  ifma_build_roots,   ifma_invert_roots,
+    ifma_fixed_roots, ifma_load_forward, ifma_inverse_store, ifma_crt,
+    ifma_forward,     ifma_inverse};
 
 }  // namespace fast
 }  // namespace zp

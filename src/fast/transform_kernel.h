@@ -22,6 +22,11 @@ namespace fast {
 // Words of one root table for transforms of M words, for every kernel.
 static inline i64 root_table_words(i64 M) { return M > 1 ? M : 1; }
 
+// For kernels without constant tables.
+static inline const u64 *no_fixed_roots(i64, const NttPrime &, bool) {
+  return nullptr;
+}
+
 struct TransformKernel {
   const char *name;
   // The shape this kernel transforms a product of n coefficients in.
@@ -30,6 +35,8 @@ struct TransformKernel {
   void (*build_roots)(u64 *T, i64 M, const NttPrime &P, bool inverse);
   // T holding the forward table of P for M words <- the inverse table.
   void (*invert_roots)(u64 *T, i64 M, const NttPrime &P);
+  // The table build_roots would write, as constant data, or nullptr.
+  const u64 *(*fixed_roots)(i64 M, const NttPrime &P, bool inverse);
   // a[0 .. L-1] <- the transform of A[0 .. dA] (residues below 2^63).
   void (*load_forward)(const i64 *A, i64 dA, u64 *a, TransformLength t,
                        const NttPrime &P, const u64 *T);

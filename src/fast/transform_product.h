@@ -5,7 +5,8 @@
 // W holds, in this order: the scaled residues of all primes but the last
 // (n words each), the transformed operands (L words each; one for a
 // square) and the root table (root_table_words(M) words, forward roots for
-// the forward transforms, then overwritten by the inverse roots).  The operands
+// the forward transforms, then overwritten by the inverse roots), unused
+// when the kernel has the tables as constant data.  The operands
 // are read again for every prime and C is written only by the last step, so C
 // may be A or B.
 #ifndef ZPOLY64_FAST_TRANSFORM_PRODUCT_H
@@ -69,12 +70,19 @@ static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
   const u64 *y[kMaxPrimes];
   for (int j = 0; j < r; j++) {
     const NttPrime &P = kNttPrimes[j];
-    K.build_roots(table, M, P, false);
-    K.load_forward(A, dA, fa, t, P, table);
-    if (!square) K.load_forward(B, dB, fb, t, P, table);
-    K.invert_roots(table, M, P);
+    // Short transforms may find their tables in the kernel's constant data.
+    const u64 *fwd = K.fixed_roots(M, P, false), *inv = table;
+    if (fwd) {
+      inv = K.fixed_roots(M, P, true);
+    } else {
+      K.build_roots(table, M, P, false);
+      fwd = table;
+    }
+    K.load_forward(A, dA, fa, t, P, fwd);
+    if (!square) K.load_forward(B, dB, fb, t, P, fwd);
+    if (fwd == table) K.invert_roots(table, M, P);
     u64 *out = j < r - 1 ? W + j * n : fa;
-    K.inverse_store(fa, square ? nullptr : fb, n, t, P, table, out);
+    K.inverse_store(fa, square ? nullptr : fb, n, t, P, inv, out);
     y[j] = out;
   }
   K.crt(y, r, n, p, C);
