@@ -206,7 +206,7 @@ static inline void half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
     return;
   }
   // Over a field dD < m + m0 and dC > dD; anything else is broken input.
-  if (dD - m >= m0 || dC <= dD || inv_mod(b[dD], c.p) == 0) {
+  if (dD - m >= m0 || dC <= dD || step_inverse(b[dD], c.p) == 0) {
     c.failed = true;
     return;
   }
