@@ -103,7 +103,8 @@ void crossover_table(long base) {
          (long long)x.base);
   printf("%8s %5s %12s %12s %8s\n", "n", "bits", "euclid_us", "hgcd_us",
          "ratio");
-  const zp::fast::GcdCrossovers forced = {2, x.base};
+  zp::fast::GcdCrossovers forced = x;
+  forced.half_gcd = 2;
   for (int bits : {63, 50}) {
     const int64_t p = bits == 63 ? P63 : P50;
     for (int n : {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096}) {
@@ -217,7 +218,13 @@ int main(int argc, char **argv) {
             printf("n %d: results differ from polgcd64s\n", n);
         }
 #ifdef ZP_HAVE_FLINT
-        // FLINT's gcd is monic too.
+        // _nmod_poly_gcd leaves the gcd unnormalised: made monic here.
+        if (len_fl > 0) {
+          const uint64_t u = (uint64_t)zp::inv_mod(g_fl[(size_t)len_fl - 1], p);
+          for (long i = 0; i < len_fl; i++)
+            g_fl[(size_t)i] = (int64_t)zp::mulmod_word(
+                (uint64_t)g_fl[(size_t)i], u, (uint64_t)p);
+        }
         if (len_fl != d_scr + 1 ||
             !std::equal(g_scr.begin(), g_scr.end(), g_fl.begin()))
           printf("n %d: results differ from FLINT\n", n);

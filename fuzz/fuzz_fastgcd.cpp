@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int64_t p = composite ? kComposite[in.u8() % 5] : in.prime();
   zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
   const bool exported = (mode >> 3) % 8 == 0;
-  if (!exported) x = {in.range(1, 40), in.range(1, 24)};
+  if (!exported) x = {in.range(1, 40), in.range(1, 24), in.range(1, 64)};
   Poly a, b;
   if ((mode >> 6) == 1) {
     from_quotients(in, p, in.range(1, 40), &a, &b);

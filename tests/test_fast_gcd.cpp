@@ -39,6 +39,8 @@ using zptest::Rng;
 namespace {
 
 const int64_t kPrimes[] = {2, 3, 5, 101, 65537, P32, P50, P63};
+// A length from which products share their transforms that is never met.
+const int64_t kNever = INT64_C(1) << 40;
 
 struct Outcome {
   int deg;
@@ -144,7 +146,7 @@ Pair from_quotients(Rng &g, const std::vector<int> &qdeg, const Poly &r,
 // monic) with deg c >= ceil(n / 2) > deg d, and with the matrix,
 // a = m11 c + m12 d and b = m21 c + m22 d, det M = +-1 as said.
 void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
-                    const char *what) {
+                    int64_t shared, const char *what) {
   const int n = zptest::deg(a), m = (n + 1) / 2;
   Poly rc = a, rd = zptest::trimmed(b);
   while (zptest::deg(rd) >= m) {
@@ -152,7 +154,7 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
     rc = rd;
     rd = r;
   }
-  zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base);
+  zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base, shared);
   const int64_t w = zp::fast::matrix_entry_words(n);
   std::vector<int64_t> Mw((size_t)(4 * w), -5);
   zp::fast::GcdMatrix M = zp::fast::matrix_at(Mw.data(), w);
@@ -190,8 +192,9 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
 }  // namespace
 
 // Every degree pair up to 24 at several bases (2 and 3 recurse down to
-// single coefficients), random pairs and pairs with planted non-normal
-// sequences, against Euclid's remainders.
+// single coefficients), with the products' transforms shared from one word
+// on (every zero entry and short factor meets that path) or never, against
+// Euclid's remainders.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
   Rng g(0x4A1F);
   for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P63}) {
@@ -201,7 +204,7 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
           Poly a = operand(g, n, p, false);
           Poly b = db < 0 ? Poly{0} : operand(g, db, p, (n + db) % 11 == 0);
           if (db < 0) b.clear(), b.push_back(0);
-          check_half_gcd(a, b, p, base, "random");
+          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random");
           if (HasFatalFailure()) return;
         }
       }
@@ -235,10 +238,29 @@ TEST(HalfGcd, NonNormalSequences) {
         Pair z = from_quotients(g, s, r, p);
         // The last quotient's remainder is zero: b divides exactly at the end.
         for (int64_t base : {2, 3, 4, 6}) {
-          check_half_gcd(z.a, z.b, p, base, "planted quotients");
+          check_half_gcd(z.a, z.b, p, base, base % 2 ? 1 : kNever,
+                         "planted quotients");
           if (HasFatalFailure()) return;
         }
       }
+    }
+  }
+}
+
+// The compiled base and sharing length at sizes where the recursion's
+// products take the transform (its matrix products and applications both),
+// with a planted factor so that a remainder vanishes in the last level.
+TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
+  Rng g(0x7A5);
+  const GcdCrossovers &x = zp::fast::gcd_crossovers();
+  for (int n : {700, 1501}) {
+    for (int64_t p : {(int64_t)2, P63}) {
+      Poly h = operand(g, n / 3, p, false);
+      Pair z = planted(g, n - n / 3, n - 1 - n / 3, h, p, p == P63);
+      check_half_gcd(z.a, z.b, p, x.base, x.shared, "planted factor");
+      check_half_gcd(operand(g, n, p, false), operand(g, n - 1, p, false), p,
+                     x.base, 8, "random");
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -250,7 +272,7 @@ TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
   Rng g(0xC0FE);
   for (int64_t p : kPrimes) {
     for (int64_t base : {2, 3, 7}) {
-      const GcdCrossovers x = {2, base};
+      const GcdCrossovers x = {2, base, base == 3 ? kNever : 1};
       for (int dA = 0; dA <= 30; dA += (p == P63 ? 1 : 3)) {
         for (int dB = 0; dB <= 30; dB += (p == P63 ? 1 : 4)) {
           const int small = std::min(dA, dB);
@@ -289,9 +311,9 @@ TEST(FastGcd, ForcedHalfGcdOnNonNormalSequences) {
         Outcome want = classical(z.a, z.b, p);
         ASSERT_EQ(want.words, zptest::ref_monic(r, p));
         for (int64_t base : {2, 4}) {
-          ASSERT_EQ(forced(z.a, z.b, p, {2, base}, base == 2), want)
+          ASSERT_EQ(forced(z.a, z.b, p, {2, base, 1}, base == 2), want)
               << "p=" << p << " base=" << base << " dr=" << dr;
-          ASSERT_EQ(forced(z.b, z.a, p, {2, base}, base == 4), want)
+          ASSERT_EQ(forced(z.b, z.a, p, {2, base, kNever}, base == 4), want)
               << "swapped p=" << p << " base=" << base << " dr=" << dr;
         }
       }

@@ -186,7 +186,7 @@ int main(int argc, char **argv) {
   printf(
       "\nfor src/fast/crossover.h, division_crossover.h and gcd_crossover.h "
       "(%s, %s):\n",
-         zpbench::processor_name().c_str(), k.name);
+      zpbench::processor_name().c_str(), k.name);
   for (const Crossover *c : all)
     printf("  %s = %lld  (compiled %lld)\n", c->name, (long long)c->chosen,
            (long long)c->compiled);

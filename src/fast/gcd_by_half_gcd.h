@@ -44,7 +44,7 @@ static inline int gcd_by_half_gcd(i64 *A, i64 *B, int dA, int dB, i64 p, i64 *W,
   i64 *u = W, *v = W + du + 1, *S = v + dv + 1;
   for (int i = 0; i <= du; i++) u[i] = U0[i];
   for (int i = 0; i <= dv; i++) v[i] = V0[i];
-  GcdCtx c = gcd_ctx(p, x.base);
+  GcdCtx c = gcd_ctx(p, x.base, x.shared);
   if (step_inverse(v[dv], p) == 0) return polgcd64s(A, B, dA, dB, p);
   // Both working arrays have at least dv + 1 words from here on.
   i64 *a = v, *b = u;

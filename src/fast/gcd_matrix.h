@@ -15,18 +15,21 @@ namespace zp {
 namespace fast {
 
 // The modulus with its record, the degree below which the half-gcd runs
-// Euclid's steps, and the flag raised when a leading coefficient has no
-// inverse (p not prime) or a degree leaves the bounds the scratch was
-// sized for; once raised, every level returns at once.
+// Euclid's steps, where its products start sharing transforms, and the flag
+// raised when a leading coefficient has no inverse (p not prime) or a degree
+// leaves the bounds the scratch was sized for; once raised, every level returns
+// at once.
 struct GcdCtx {
   i64 p;
   RECIP rec;
-  i64 base;
+  i64 base, shared;
   bool failed;
 };
 
-static inline GcdCtx gcd_ctx(i64 p, i64 base) {
-  return GcdCtx{p, recip1((UINT64)p), base, false};
+// `shared`: the shorter factor's length from which products share their
+// transforms.
+static inline GcdCtx gcd_ctx(i64 p, i64 base, i64 shared) {
+  return GcdCtx{p, recip1((UINT64)p), base, shared, false};
 }
 
 // Inverse of a residue a modulo p >= 2, 0 when there is none.  Each step of

@@ -21,7 +21,6 @@
 #ifndef ZPOLY64_FAST_HALF_GCD_H
 #define ZPOLY64_FAST_HALF_GCD_H
 
-#include "fast/crossover.h"
 #include "fast/euclid_steps.h"
 #include "fast/gcd_matrix.h"
 #include "fast/shared_transforms.h"
@@ -63,10 +62,12 @@ static inline int add_low_part(i64 *a, i64 k, int dh, const i64 *L, int dl,
   return trimmed_degree(a, top);
 }
 
-// Products whose factors all reach the transform's crossover share their
-// transforms (shared_transforms.h); shorter ones take polmul64s_scr.
-static inline bool shares_transforms(i64 shorter) {
-  return shorter >= mul_crossovers().transform;
+// Products whose factors all reach ctx.shared words share their transforms
+// (shared_transforms.h); shorter ones take polmul64s_scr.  Sharing saves a
+// third of the transforms and half of the joins, so it pays below the
+// single product's crossover.
+static inline bool shares_transforms(i64 shorter, const GcdCtx &c) {
+  return shorter >= c.shared;
 }
 
 // Scratch of apply_inverse for low parts of k words and entries of at most
@@ -91,8 +92,8 @@ static inline void apply_inverse(i64 *a, i64 *b, i64 k, int dh_a, int dh_b,
   i64 *T1 = S, *T2 = T1 + len, *T3 = T2 + len, *PS = T3 + len;
   const int de = M.d[0] > M.d[2] ? M.d[0] : M.d[2];
   int dlc, dld;
-  if (shares_transforms((dal < dbl ? dal : dbl) + 1) &&
-      shares_transforms(de + 1)) {
+  if (shares_transforms((dal < dbl ? dal : dbl) + 1, c) &&
+      shares_transforms(de + 1, c)) {
     // m22 a0 + (p - m12) b0 and m11 b0 + (p - m21) a0, then the sign.
     i64 *n12 = T3, *n21 = n12 + w;
     for (int i = 0; i <= M.d[1]; i++) n12[i] = neg_mod(M.e[1][i], p);
@@ -174,7 +175,7 @@ static inline void times_quotient_and(const GcdMatrix &R, const i64 *q, int dq,
   const int dleft[2][2] = {{du1, R.d[0]}, {du2, R.d[2]}};
   if (c.failed) return;
   const int dl = du1 > du2 ? du1 : du2, dt = T.d[0] > T.d[1] ? T.d[0] : T.d[1];
-  if (shares_transforms((dl < dt ? dl : dt) + 1)) {
+  if (shares_transforms((dl < dt ? dl : dt) + 1, c)) {
     // Every product's degree within room, then the four sums at once.
     for (int i = 0; i < 2; i++)
       for (int j = 0; j < 2; j++)
