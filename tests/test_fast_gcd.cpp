@@ -8,7 +8,9 @@
 // repeated and zero roots, the smallest and largest moduli, all-(p - 1)
 // operands, W of exactly the _itch size next to a guard page, broken input,
 // and one long gcd against FLINT.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ using zptest::Rng;
 namespace {
 
 const int64_t kPrimes[] = {2, 3, 5, 101, 65537, P32, P50, P63};
+// A length from which products share their transforms that is never met.
+const int64_t kNever = INT64_C(1) << 40;
 
 struct Outcome {
   int deg;
@@ -87,10 +91,40 @@ Poly operand(Rng &g, int d, int64_t p, bool all_top) {
 struct Pair {
   Poly a, b;
 };
+// Products by polmul64s_scr (its own tests check it against the schoolbook):
+// the long cases would take minutes with the reference's.
+Poly product(const Poly &f, const Poly &h, int64_t p) {
+  const int df = zptest::deg(f), dh = zptest::deg(h);
+  Poly c((size_t)(df + dh + 1));
+  std::vector<int64_t> W((size_t)polmul64s_itch(df, dh));
+  polmul64s_scr(f.data(), h.data(), c.data(), df, dh, p, W.data());
+  return c;
+}
 Pair planted(Rng &g, int df, int dg, const Poly &h, int64_t p, bool all_top) {
   Poly f = operand(g, df, p, all_top), k = operand(g, dg, p, all_top);
-  return {zptest::ref_mul(f, h, p), zptest::ref_mul(k, h, p)};
+  return {product(f, h, p), product(k, h, p)};
 }
+
+// Standard output to /dev/null while alive: polgcd64s's failure lines on
+// broken input would bury the test's report.
+class QuietStdout {
+ public:
+  QuietStdout() {
+    fflush(stdout);
+    saved_ = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~QuietStdout() {
+    fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
 
 // The pair whose remainder sequence has the given quotient degrees (first
 // quotient first) above a final remainder r: r_{i-1} = q_i r_i + r_{i+1},
@@ -112,7 +146,7 @@ Pair from_quotients(Rng &g, const std::vector<int> &qdeg, const Poly &r,
 // monic) with deg c >= ceil(n / 2) > deg d, and with the matrix,
 // a = m11 c + m12 d and b = m21 c + m22 d, det M = +-1 as said.
 void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
-                    const char *what) {
+                    int64_t shared, const char *what) {
   const int n = zptest::deg(a), m = (n + 1) / 2;
   Poly rc = a, rd = zptest::trimmed(b);
   while (zptest::deg(rd) >= m) {
@@ -120,7 +154,7 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
     rc = rd;
     rd = r;
   }
-  zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base);
+  zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base, shared);
   const int64_t w = zp::fast::matrix_entry_words(n);
   std::vector<int64_t> Mw((size_t)(4 * w), -5);
   zp::fast::GcdMatrix M = zp::fast::matrix_at(Mw.data(), w);
@@ -158,8 +192,9 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
 }  // namespace
 
 // Every degree pair up to 24 at several bases (2 and 3 recurse down to
-// single coefficients), random pairs and pairs with planted non-normal
-// sequences, against Euclid's remainders.
+// single coefficients), with the products' transforms shared from one word
+// on (every zero entry and short factor meets that path) or never, against
+// Euclid's remainders.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
   Rng g(0x4A1F);
   for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P63}) {
@@ -169,7 +204,7 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
           Poly a = operand(g, n, p, false);
           Poly b = db < 0 ? Poly{0} : operand(g, db, p, (n + db) % 11 == 0);
           if (db < 0) b.clear(), b.push_back(0);
-          check_half_gcd(a, b, p, base, "random");
+          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random");
           if (HasFatalFailure()) return;
         }
       }
@@ -203,10 +238,29 @@ TEST(HalfGcd, NonNormalSequences) {
         Pair z = from_quotients(g, s, r, p);
         // The last quotient's remainder is zero: b divides exactly at the end.
         for (int64_t base : {2, 3, 4, 6}) {
-          check_half_gcd(z.a, z.b, p, base, "planted quotients");
+          check_half_gcd(z.a, z.b, p, base, base % 2 ? 1 : kNever,
+                         "planted quotients");
           if (HasFatalFailure()) return;
         }
       }
+    }
+  }
+}
+
+// The compiled base and sharing length at sizes where the recursion's
+// products take the transform (its matrix products and applications both),
+// with a planted factor so that a remainder vanishes in the last level.
+TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
+  Rng g(0x7A5);
+  const GcdCrossovers &x = zp::fast::gcd_crossovers();
+  for (int n : {700, 1501}) {
+    for (int64_t p : {(int64_t)2, P63}) {
+      Poly h = operand(g, n / 3, p, false);
+      Pair z = planted(g, n - n / 3, n - 1 - n / 3, h, p, p == P63);
+      check_half_gcd(z.a, z.b, p, x.base, x.shared, "planted factor");
+      check_half_gcd(operand(g, n, p, false), operand(g, n - 1, p, false), p,
+                     x.base, 8, "random");
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -218,7 +272,7 @@ TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
   Rng g(0xC0FE);
   for (int64_t p : kPrimes) {
     for (int64_t base : {2, 3, 7}) {
-      const GcdCrossovers x = {2, base};
+      const GcdCrossovers x = {2, base, base == 3 ? kNever : 1};
       for (int dA = 0; dA <= 30; dA += (p == P63 ? 1 : 3)) {
         for (int dB = 0; dB <= 30; dB += (p == P63 ? 1 : 4)) {
           const int small = std::min(dA, dB);
@@ -257,9 +311,9 @@ TEST(FastGcd, ForcedHalfGcdOnNonNormalSequences) {
         Outcome want = classical(z.a, z.b, p);
         ASSERT_EQ(want.words, zptest::ref_monic(r, p));
         for (int64_t base : {2, 4}) {
-          ASSERT_EQ(forced(z.a, z.b, p, {2, base}, base == 2), want)
+          ASSERT_EQ(forced(z.a, z.b, p, {2, base, 1}, base == 2), want)
               << "p=" << p << " base=" << base << " dr=" << dr;
-          ASSERT_EQ(forced(z.b, z.a, p, {2, base}, base == 4), want)
+          ASSERT_EQ(forced(z.b, z.a, p, {2, base, kNever}, base == 4), want)
               << "swapped p=" << p << " base=" << base << " dr=" << dr;
         }
       }
@@ -290,3 +344,238 @@ TEST(FastGcd, BothSidesOfTheCrossover) {
         << "dA=" << z.dA << " dB=" << z.dB << " seed=" << g.seed();
   }
 }
+
+// Common factors of every degree from 0 to the smaller input just above the
+// crossover (a subset of degrees at larger sizes), at every modulus of the
+// list and with all-(p - 1) cofactors; each gcd is also a multiple of the
+// planted factor.
+TEST(FastGcd, PlantedCommonFactors) {
+  Rng g(0x91A);
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  for (int64_t p : kPrimes) {
+    const bool wide = p == P63 || p == 2;
+    const int dA = X + 7, dB = X + 3;
+    for (int dh = 0; dh <= dB; dh += wide ? 1 : 29) {
+      // The longer rows at the largest and smallest moduli only
+      // (valgrind's time).
+      if (!wide && dh > 0 && dh % 29 != 0) continue;
+      if (wide && dh % 4 != 0 && dh > 16 && dh < dB - 16) continue;
+      Poly h = operand(g, dh, p, false);
+      Pair z = planted(g, dA - dh, dB - dh, h, p, dh % 5 == 1);
+      Outcome want = classical(z.a, z.b, p);
+      Outcome got = fast(z.a, z.b, p, dh % 2 == 0);
+      ASSERT_EQ(got, want) << "p=" << p << " dh=" << dh << " seed=" << g.seed();
+      ASSERT_EQ(zptest::ref_rem(got.words, h, p), Poly()) << dh;
+    }
+  }
+  // Larger: degree 4X with common factors of a few degrees.
+  for (int dh : {0, 1, X / 2, 2 * X, 4 * X - 2}) {
+    Poly h = operand(g, dh, P63, false);
+    Pair z = planted(g, 4 * X - dh, 4 * X - 1 - dh, h, P63, false);
+    ASSERT_EQ(fast(z.a, z.b, P63, dh % 2 == 1), classical(z.a, z.b, P63))
+        << "dh=" << dh;
+  }
+}
+
+// dA much larger than dB, dA < dB (polgcd64s divides the larger first), and
+// dA = dB (A is the first dividend).
+TEST(FastGcd, UnbalancedAndSwappedShapes) {
+  Rng g(0x3B);
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const struct {
+    int dA, dB, dh;
+  } rows[] = {{20 * X, X, 2},        {X, 20 * X, 2},    {X + 1, 3 * X, X / 3},
+              {2 * X, 2 * X, X / 2}, {2 * X, 2 * X, 0}, {6 * X, X + 1, X}};
+  for (auto z : rows) {
+    for (int64_t p : {(int64_t)3, P50, P63}) {
+      Poly h = operand(g, z.dh, p, false);
+      Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, p, p == P50);
+      ASSERT_EQ(fast(s.a, s.b, p, z.dh % 2 == 0), classical(s.a, s.b, p))
+          << "p=" << p << " dA=" << z.dA << " dB=" << z.dB;
+    }
+  }
+}
+
+// Remainder sequences that are far from normal at the exported routine's
+// sizes: long quotients at the start, in the middle and at the end, a pair
+// of which one divides the other, and p = 2, where random pairs drop by more
+// than one degree about half the time.
+TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
+  Rng g(0xD80);
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  std::vector<std::vector<int>> shapes(4);
+  for (int i = 0; i < X + 40; i++) shapes[0].push_back(i % 17 == 3 ? 9 : 1);
+  shapes[1] = shapes[0];
+  shapes[1].insert(shapes[1].begin(), X / 3);
+  shapes[2] = shapes[0];
+  shapes[2].insert(shapes[2].begin() + shapes[2].size() / 2, X / 4);
+  shapes[3] = {X / 2, X / 2 + 3};
+  for (int64_t p : {(int64_t)2, (int64_t)5, P63}) {
+    for (const auto &s : shapes) {
+      Poly r = operand(g, 4, p, false);
+      Pair z = from_quotients(g, s, r, p);
+      Outcome want = classical(z.a, z.b, p);
+      ASSERT_EQ(want.words, zptest::ref_monic(r, p));
+      ASSERT_EQ(fast(z.a, z.b, p, true), want) << "p=" << p;
+    }
+    // b divides a.
+    Poly b = operand(g, X + 10, p, false);
+    Poly a = zptest::ref_mul(b, operand(g, X / 2, p, false), p);
+    ASSERT_EQ(fast(a, b, p, false), classical(a, b, p)) << "p=" << p;
+  }
+  for (int n : {X, 2 * X + 1, 5 * X}) {
+    Poly a = operand(g, n, 2, false), b = operand(g, n - 1, 2, false);
+    ASSERT_EQ(fast(a, b, 2, n % 2 == 0), classical(a, b, 2)) << "n=" << n;
+  }
+}
+
+// Repeated roots and the root 0: x^i (x - 1)^j (x - c)^k against
+// x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min.
+TEST(FastGcd, RepeatedAndZeroRoots) {
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const struct {
+    int64_t p;
+    int i, j, k, i2, j2, k2;
+  } rows[] = {{P63, X / 2, X / 3, X, X / 4, X, X / 2},
+              {101, X, 0, X + 5, 0, X / 2, X},
+              {P50, 0, X + 2, 3, X, X, X / 3},
+              {3, X / 3, X / 3, X, X / 2, X / 4, X}};
+  for (auto r : rows) {
+    std::vector<int64_t> va, vb;
+    va.insert(va.end(), (size_t)r.i, 0);
+    va.insert(va.end(), (size_t)r.j, 1);
+    va.insert(va.end(), (size_t)r.k, r.p == 3 ? 2 : 7);
+    vb.insert(vb.end(), (size_t)r.i2, 0);
+    vb.insert(vb.end(), (size_t)r.j2, 1);
+    vb.insert(vb.end(), (size_t)r.k2, r.p - 1);
+    if (r.p == 3) vb.resize(vb.size() - (size_t)r.k2);  // -1 = 2 at p = 3
+    Poly a = zptest::ref_from_roots(va, r.p),
+         b = zptest::ref_from_roots(vb, r.p);
+    if (r.p == 3) b = zptest::ref_mul(b, Poly(Poly::size_type(r.k2 + 1), 1), 3);
+    Outcome want = classical(a, b, r.p);
+    ASSERT_EQ(fast(a, b, r.p, r.i % 2 == 0), want) << "p=" << r.p;
+  }
+}
+
+// All-(p - 1) operands (the largest Chinese remainders in every product) and
+// the moduli at the crossover's size and twice it.
+TEST(FastGcd, ModuliAndLargestCoefficients) {
+  Rng g(0xA11);
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  for (int64_t p : kPrimes) {
+    for (int n : {X, 2 * X + 3}) {
+      for (bool all_top : {false, true}) {
+        if (n > X && p != 2 && p != P50 && p != P63) continue;
+        // x^n - 1 style operands: all p - 1 but a planted factor keeps the
+        // gcd non-trivial.
+        Poly h = operand(g, n / 5, p, false);
+        Pair z = planted(g, n - n / 5, n - 1 - n / 5, h, p, all_top);
+        Outcome want = classical(z.a, z.b, p);
+        ASSERT_EQ(fast(z.a, z.b, p, all_top), want)
+            << "p=" << p << " n=" << n << " all p-1=" << all_top;
+      }
+    }
+  }
+}
+
+// Broken input.  A zero leading coefficient and p < 2 go to polgcd64s as
+// they stand, as does a leading coefficient without inverse (here B's, 3
+// modulo 15); other composite moduli give a defined result inside the
+// stated sizes (the guard pages), which need not be polgcd64s's.
+TEST(FastGcd, BrokenInputIsDefined) {
+  Rng g(0xBAD);
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int dA = 2 * X + 5, dB = 2 * X;
+  QuietStdout quiet;
+  {
+    Poly a = operand(g, dA, P63, false), b = operand(g, dB, P63, false);
+    b[(size_t)dB] = 0;
+    EXPECT_EQ(fast(a, b, P63, true), classical(a, b, P63));
+    a[(size_t)dA] = 0;
+    b[(size_t)dB] = 1;
+    EXPECT_EQ(fast(a, b, P63, false), classical(a, b, P63));
+  }
+  {
+    Poly a = operand(g, dA, 15, false), b = operand(g, dB, 15, false);
+    b[(size_t)dB] = 3;
+    EXPECT_EQ(fast(a, b, 15, true), classical(a, b, 15));
+  }
+  for (int64_t p : {(int64_t)4, (int64_t)15, INT64_C(1) << 62, (int64_t)6}) {
+    for (int k = 0; k < 3; k++) {
+      Poly a = operand(g, dA, p, false), b = operand(g, dB, p, false);
+      a[(size_t)dA] = 1;
+      b[(size_t)dB] = 1;
+      Outcome got = fast(a, b, p, k % 2 == 0);
+      EXPECT_GE(got.deg, -1);
+      EXPECT_LE(got.deg, dA);
+    }
+  }
+}
+
+// The message goes to standard output; the child sends it to standard
+// error, where the death test reads it.
+TEST(FastGcdDeathTest, ZeroInputExitsAsTheClassicalRoutine) {
+  Poly a = {1, 2, 3}, b = {0};
+  int64_t w = 0;
+  EXPECT_EXIT((zptest::stdout_to_stderr(),
+               polgcd64s_scr(a.data(), b.data(), 2, -1, 7, &w)),
+              testing::ExitedWithCode(1), "division by zero");
+  EXPECT_EXIT((zptest::stdout_to_stderr(),
+               polgcd64s_scr(b.data(), a.data(), -1, 2, 7, &w)),
+              testing::ExitedWithCode(1), "division by zero");
+}
+
+TEST(FastGcd, ItchIsMonotoneAndSmall) {
+  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  for (int dA = -1; dA < 20000; dA += dA < 2 * X ? 1 : 197) {
+    for (int dB : {-1, 0, 1, X - 1, X, X + 1, 3000, 19000}) {
+      const int64_t s = polgcd64s_itch(dA, dB);
+      ASSERT_GE(s, 1);
+      ASSERT_EQ(s, polgcd64s_itch(dB, dA));
+      ASSERT_GE(polgcd64s_itch(dA + 1, dB), s) << dA << " " << dB;
+      ASSERT_GE(polgcd64s_itch(dA, dB + 1), s) << dA << " " << dB;
+    }
+  }
+  EXPECT_EQ(polgcd64s_itch(-1, -1), 1);
+  EXPECT_EQ(polgcd64s_itch(X - 1, 100000), 1);
+  // The half-gcd's own bound, with tiny bases too, at every degree.
+  for (int64_t base : {(int64_t)2, (int64_t)3, (int64_t)7,
+                       (int64_t)zp::fast::gcd_crossovers().base})
+    for (int n = 0; n < 3000; n++)
+      ASSERT_LE(zp::fast::half_gcd_itch(n, base),
+                zp::fast::half_gcd_itch(n + 1, base))
+          << n << " " << base;
+  // Words per input coefficient, balanced at n = 10^5.
+  const int n = 100000;
+  EXPECT_LE(polgcd64s_itch(n, n - 1), 12 * (2 * (int64_t)n + 1));
+}
+
+#ifdef ZP_HAVE_FLINT
+// One long gcd against FLINT, degree 10^5 with a common factor of degree
+// 3 10^4 (every tier of the products, the recursion at full depth).  Release
+// builds only: a second there, more under valgrind, minutes under the
+// sanitizers.
+#if defined(NDEBUG) && !defined(ZPOLY64_ASSERT)
+TEST(FastGcd, LongGcdMatchesFlint) {
+  Rng g(0xF6C);
+  const int n = 100000, dh = 30000;
+  const int64_t p = P63;
+  Poly h = operand(g, dh, p, false);
+  for (int i = 0; i < dh; i += 97) h[(size_t)i] = p - 1;
+  Pair z = planted(g, n - dh, n - 1 - dh, h, p, false);
+  const int dA = zptest::deg(z.a), dB = zptest::deg(z.b);
+  nmod_t mod;
+  nmod_init(&mod, (mp_limb_t)p);
+  Poly want((size_t)dB + 1);
+  const slong len = _nmod_poly_gcd((mp_ptr)want.data(), (mp_srcptr)z.a.data(),
+                                   dA + 1, (mp_srcptr)z.b.data(), dB + 1, mod);
+  want.resize((size_t)len);
+  want = zptest::ref_monic(want, p);
+  std::vector<int64_t> W((size_t)polgcd64s_itch(dA, dB));
+  const int d = polgcd64s_scr(z.a.data(), z.b.data(), dA, dB, p, W.data());
+  ASSERT_EQ(d + 1, (int)want.size());
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), z.a.begin()));
+  EXPECT_GE(d, dh);
+}
+#endif
+#endif

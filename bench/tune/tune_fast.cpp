@@ -1,11 +1,12 @@
 // Measures, on the machine it runs on and with the transform kernel this
 // process picks, the sizes from which the fast routines beat the classical
 // ones: the transform product and square against polmul64s and polsqr64s,
-// and Newton's division against poldiv64s for 2n by n, and prints each
-// choice with the timings that made it (src/fast/crossover.h and
-// src/fast/division_crossover.h take the values), and the powers modulo a
+// Newton's division against poldiv64s for 2n by n, the half-gcd route
+// against polgcd64s for degrees n and n - 1, and the powers modulo a
 // prepared modulus against polpowmod64s ((x + r)^((p-1)/2) mod f, the root
-// finder's power; src/fast/powering_crossover.h).  The search is that of
+// finder's power), and prints each choice with the timings that made it
+// (src/fast/crossover.h, division_crossover.h, gcd_crossover.h and
+// powering_crossover.h take the values).  The search is that of
 // tune_thresholds (crossover_search.h).  Operands are random residues
 // modulo 2^63 - 25 with a fixed seed.
 //
@@ -17,6 +18,8 @@
 #include "crossover_search.h"
 #include "fast/crossover.h"
 #include "fast/division_crossover.h"
+#include "fast/gcd_by_half_gcd.h"
+#include "fast/gcd_crossover.h"
 #include "fast/kernel_choice.h"
 #include "fast/newton_division.h"
 #include "fast/powering_crossover.h"
@@ -127,6 +130,37 @@ void tune_pow(Crossover &c, int rounds) {
   }
 }
 
+// Degrees n and n - 1 (random, so the gcd is 1 and every quotient linear,
+// the common case); the half-gcd route with its compiled base, entered from
+// any size.  Both sides copy the inputs, as both destroy them.
+void tune_gcd(Crossover &c, int rounds) {
+  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
+  x.half_gcd = 2;
+  for (i64 n : c.sizes) {
+    Poly a = random_poly(n), b = random_poly(n - 1);
+    Poly ea(a.size()), eb(b.size()), ha(a.size()), hb(b.size());
+    std::vector<i64> W(
+        (size_t)zp::fast::gcd_by_half_gcd_itch((int)n, (int)n - 1, x));
+    int de = 0, dh = 0;
+    auto classical = [&] {
+      memcpy(ea.data(), a.data(), a.size() * sizeof(i64));
+      memcpy(eb.data(), b.data(), b.size() * sizeof(i64));
+      de = polgcd64s(ea.data(), eb.data(), (int)n, (int)n - 1, (int64_t)P63);
+    };
+    auto half_gcd = [&] {
+      memcpy(ha.data(), a.data(), a.size() * sizeof(i64));
+      memcpy(hb.data(), b.data(), b.size() * sizeof(i64));
+      dh = zp::fast::gcd_by_half_gcd(ha.data(), hb.data(), (int)n, (int)n - 1,
+                                     (i64)P63, W.data(), x);
+    };
+    classical();
+    half_gcd();
+    if (de != dh || !std::equal(ea.begin(), ea.begin() + de + 1, ha.begin()))
+      differ("the half-gcd route", n);
+    c.timings.push_back(time_pair(rounds, classical, half_gcd));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -158,12 +192,17 @@ int main(int argc, char **argv) {
                 d.work_side,
                 range(128, 1280, 64),
                 {}};
+  Crossover gcd{"half_gcd",
+                "degrees n and n - 1",
+                zp::fast::gcd_crossovers().half_gcd,
+                range(100, 1200, 50),
+                {}};
   Crossover pow{"kPowmodMinModulus",
                 "degree of the modulus",
                 zp::fast::kPowmodMinModulus,
                 range(48, 320, 16),
                 {}};
-  Crossover *const all[] = {&mul, &sqr, &div, &pow};
+  Crossover *const all[] = {&mul, &sqr, &div, &gcd, &pow};
   for (Crossover *c : all) {
     c->first = "classical";
     c->second = "fast";
@@ -172,6 +211,7 @@ int main(int argc, char **argv) {
     another_pass(mul, tune_mul, rounds);
     another_pass(sqr, tune_sqr, rounds);
     another_pass(div, tune_div, rounds);
+    another_pass(gcd, tune_gcd, rounds);
     another_pass(pow, tune_pow, rounds);
   }
   for (Crossover *c : all) {
@@ -179,7 +219,7 @@ int main(int argc, char **argv) {
     print(*c);
   }
   printf(
-      "\nfor src/fast/crossover.h, division_crossover.h and "
+      "\nfor src/fast/crossover.h, division_crossover.h, gcd_crossover.h and "
       "powering_crossover.h (%s, %s):\n",
       zpbench::processor_name().c_str(), k.name);
   for (const Crossover *c : all)

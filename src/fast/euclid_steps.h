@@ -46,7 +46,7 @@ static inline void euclid_half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
     x1[0] = y2[0] = 1;
   }
   while (dV >= m) {
-    const i64 u = inv_mod(V[dV], p);
+    const i64 u = step_inverse(V[dV], p);
     if (u == 0) {
       c.failed = true;
       return;

@@ -1,6 +1,6 @@
 // The gcd by half-gcd steps: each one brings the pair below half its degree,
-// one division follows, and Euclid's algorithm finishes once the degree is
-// below the crossover.  The crossovers are parameters so that the tests can
+// one division follows, and Euclid's steps finish once the degree is below
+// the crossover.  The crossovers are parameters so that the tests can
 // reach every branch at small sizes.
 #ifndef ZPOLY64_FAST_GCD_BY_HALF_GCD_H
 #define ZPOLY64_FAST_GCD_BY_HALF_GCD_H
@@ -44,8 +44,8 @@ static inline int gcd_by_half_gcd(i64 *A, i64 *B, int dA, int dB, i64 p, i64 *W,
   i64 *u = W, *v = W + du + 1, *S = v + dv + 1;
   for (int i = 0; i <= du; i++) u[i] = U0[i];
   for (int i = 0; i <= dv; i++) v[i] = V0[i];
-  GcdCtx c = gcd_ctx(p, x.base);
-  if (inv_mod(v[dv], p) == 0) return polgcd64s(A, B, dA, dB, p);
+  GcdCtx c = gcd_ctx(p, x.base, x.shared);
+  if (step_inverse(v[dv], p) == 0) return polgcd64s(A, B, dA, dB, p);
   // Both working arrays have at least dv + 1 words from here on.
   i64 *a = v, *b = u;
   int da = dv, db = poldiv64s_scr(u, v, du, dv, p, S);
@@ -55,19 +55,29 @@ static inline int gcd_by_half_gcd(i64 *A, i64 *B, int dA, int dB, i64 p, i64 *W,
     if (c.failed) return polgcd64s(A, B, dA, dB, p);
     da = dc;
     if (db < 0) break;
-    if (inv_mod(b[db], p) == 0) return polgcd64s(A, B, dA, dB, p);
+    if (step_inverse(b[db], p) == 0) return polgcd64s(A, B, dA, dB, p);
     const int dr = poldiv64s_scr(a, b, da, db, p, S);
     i64 *t = a;
     a = b, b = t;
     da = db, db = dr;
   }
-  int d = da;
-  if (db >= 0)
-    d = polgcd64s(a, b, da, db, p);
-  else
-    monic64s(a, da, p);
-  for (int i = 0; i <= d; i++) A[i] = a[i];
-  return d;
+  // Euclid's steps for the rest, with the half-gcd's word inverse (each
+  // pass goes down to half the degree).
+  while (db >= 0) {
+    int dc;
+    euclid_half_gcd(a, b, da, &dc, &db, nullptr, S, c);
+    if (c.failed) return polgcd64s(A, B, dA, dB, p);
+    da = dc;
+    if (db < 0) break;
+    if (step_inverse(b[db], p) == 0) return polgcd64s(A, B, dA, dB, p);
+    const int dr = poldiv64s(a, b, da, db, p);
+    i64 *t = a;
+    a = b, b = t;
+    da = db, db = dr;
+  }
+  monic64s(a, da, p);
+  for (int i = 0; i <= da; i++) A[i] = a[i];
+  return da;
 }
 
 }  // namespace fast

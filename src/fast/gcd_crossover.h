@@ -12,10 +12,11 @@ namespace fast {
 struct GcdCrossovers {
   i64 half_gcd;  // the smaller degree from which the half-gcd is taken
   i64 base;      // the recursion's Euclid steps below this degree
+  i64 shared;    // products share their transforms from this shorter length
 };
-constexpr GcdCrossovers kPortableGcdCrossovers = {1000, 200};
-constexpr GcdCrossovers kIfmaGcdCrossovers = {300, 100};
-constexpr GcdCrossovers kAvx2GcdCrossovers = {300, 100};
+constexpr GcdCrossovers kPortableGcdCrossovers = {1000, 200, 1250};
+constexpr GcdCrossovers kIfmaGcdCrossovers = {300, 100, 64};
+constexpr GcdCrossovers kAvx2GcdCrossovers = {300, 100, 96};
 
 // Fixed for the life of the process, as mul_crossovers().
 static inline const GcdCrossovers &gcd_crossovers() {

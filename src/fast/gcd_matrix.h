@@ -15,18 +15,37 @@ namespace zp {
 namespace fast {
 
 // The modulus with its record, the degree below which the half-gcd runs
-// Euclid's steps, and the flag raised when a leading coefficient has no
-// inverse (p not prime) or a degree leaves the bounds the scratch was
-// sized for; once raised, every level returns at once.
+// Euclid's steps, where its products start sharing transforms, and the flag
+// raised when a leading coefficient has no inverse (p not prime) or a degree
+// leaves the bounds the scratch was sized for; once raised, every level returns
+// at once.
 struct GcdCtx {
   i64 p;
   RECIP rec;
-  i64 base;
+  i64 base, shared;
   bool failed;
 };
 
-static inline GcdCtx gcd_ctx(i64 p, i64 base) {
-  return GcdCtx{p, recip1((UINT64)p), base, false};
+// `shared`: the shorter factor's length from which products share their
+// transforms.
+static inline GcdCtx gcd_ctx(i64 p, i64 base, i64 shared) {
+  return GcdCtx{p, recip1((UINT64)p), base, shared, false};
+}
+
+// Inverse of a residue a modulo p >= 2, 0 when there is none.  Each step of
+// the half-gcd's Euclid needs one, on the critical path; plain hardware
+// divisions take 150 ns per inverse at p = 2^63 - 25 on Zen 4 against 275 ns
+// for inv_mod's subtraction-first quotients, whose branches mispredict.  The
+// cofactors are formed modulo 2^64: the true ones stay within (-p, p), so
+// the wrapped words are exact.
+static inline i64 step_inverse(i64 a, i64 p) {
+  u64 r0 = (u64)p, r1 = (u64)a, s0 = 0, s1 = 1;
+  while (r1 != 0) {
+    const u64 q = r0 / r1, r = r0 - q * r1, s = s0 - q * s1;
+    r0 = r1, r1 = r, s0 = s1, s1 = s;
+  }
+  if (r0 != 1) return 0;
+  return (i64)s0 < 0 ? (i64)s0 + p : (i64)s0;
 }
 
 // Entries m11, m12, m21, m22 in e[0..3] with their degrees (-1 for zero),

@@ -23,6 +23,7 @@
 
 #include "fast/euclid_steps.h"
 #include "fast/gcd_matrix.h"
+#include "fast/shared_transforms.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -61,10 +62,23 @@ static inline int add_low_part(i64 *a, i64 k, int dh, const i64 *L, int dl,
   return trimmed_degree(a, top);
 }
 
+// Products whose factors all reach ctx.shared words share their transforms
+// (shared_transforms.h); shorter ones take polmul64s_scr.  Sharing saves a
+// third of the transforms and half of the joins, so it pays below the
+// single product's crossover.
+static inline bool shares_transforms(i64 shorter, const GcdCtx &c) {
+  return shorter >= c.shared;
+}
+
 // Scratch of apply_inverse for low parts of k words and entries of at most
-// w words: three products and their scratch.
+// w words: three products and their scratch, or two negated entries and
+// the shared transforms of six factors and two sums.
 static inline i64 apply_inverse_itch(i64 k, i64 w) {
-  return 3 * (k + w - 1) + polmul64s_itch((int)(w - 1), (int)(k - 1));
+  const i64 separate =
+      3 * (k + w - 1) + polmul64s_itch((int)(w - 1), (int)(k - 1));
+  const i64 shared =
+      2 * (k + w - 1) + 2 * w + shared_products_itch(6, 2, k + w - 1);
+  return separate > shared ? separate : shared;
 }
 
 // (a, b) <- M^-1 (a, b) where the words from k on already hold M^-1 of the
@@ -76,13 +90,30 @@ static inline void apply_inverse(i64 *a, i64 *b, i64 k, int dh_a, int dh_b,
   const i64 p = c.p, len = k + w - 1;
   const int dal = trimmed_degree(a, k - 1), dbl = trimmed_degree(b, k - 1);
   i64 *T1 = S, *T2 = T1 + len, *T3 = T2 + len, *PS = T3 + len;
-  // c_low = det (m22 a0 - m12 b0), d_low = det (m11 b0 - m21 a0).
-  int d1 = mul_poly(M.e[3], M.d[3], a, dal, T1, PS, c);
-  int d2 = mul_poly(M.e[1], M.d[1], b, dbl, T2, PS, c);
-  const int dlc = signed_difference(T1, d1, T2, d2, M.det, T1, p);
-  d2 = mul_poly(M.e[0], M.d[0], b, dbl, T2, PS, c);
-  const int d3 = mul_poly(M.e[2], M.d[2], a, dal, T3, PS, c);
-  const int dld = signed_difference(T2, d2, T3, d3, M.det, T2, p);
+  const int de = M.d[0] > M.d[2] ? M.d[0] : M.d[2];
+  int dlc, dld;
+  if (shares_transforms((dal < dbl ? dal : dbl) + 1, c) &&
+      shares_transforms(de + 1, c)) {
+    // m22 a0 + (p - m12) b0 and m11 b0 + (p - m21) a0, then the sign.
+    i64 *n12 = T3, *n21 = n12 + w;
+    for (int i = 0; i <= M.d[1]; i++) n12[i] = neg_mod(M.e[1][i], p);
+    for (int i = 0; i <= M.d[2]; i++) n21[i] = neg_mod(M.e[2][i], p);
+    const Factor F[6] = {{a, dal},      {b, dbl},         {M.e[3], M.d[3]},
+                         {n12, M.d[1]}, {M.e[0], M.d[0]}, {n21, M.d[2]}};
+    const SumOfTwo sums[2] = {{2, 0, 3, 1}, {4, 1, 5, 0}};
+    i64 *const out[2] = {T1, T2};
+    shared_products(F, 6, sums, 2, out, len, (u64)p, (u64 *)(n21 + w));
+    dlc = signed_difference(T1, (int)len - 1, nullptr, -1, M.det, T1, p);
+    dld = signed_difference(T2, (int)len - 1, nullptr, -1, M.det, T2, p);
+  } else {
+    // c_low = det (m22 a0 - m12 b0), d_low = det (m11 b0 - m21 a0).
+    int d1 = mul_poly(M.e[3], M.d[3], a, dal, T1, PS, c);
+    int d2 = mul_poly(M.e[1], M.d[1], b, dbl, T2, PS, c);
+    dlc = signed_difference(T1, d1, T2, d2, M.det, T1, p);
+    d2 = mul_poly(M.e[0], M.d[0], b, dbl, T2, PS, c);
+    const int d3 = mul_poly(M.e[2], M.d[2], a, dal, T3, PS, c);
+    dld = signed_difference(T2, d2, T3, d3, M.det, T2, p);
+  }
   *da = add_low_part(a, k, dh_a, T1, dlc, p);
   *db = add_low_part(b, k, dh_b, T2, dld, p);
 }
@@ -108,10 +139,13 @@ static inline int mul_add_poly(const i64 *f, int df, const i64 *g, int dg,
 }
 
 // Scratch of the matrix products of half_gcd at degree n: two entries of
-// R Q, one product, and the products' scratch.
+// R Q, one product, and the products' scratch or the shared transforms of
+// eight factors and four sums.
 static inline i64 matrix_product_itch(i64 n) {
   const i64 w = matrix_entry_words(n);
-  return 3 * w + polmul64s_itch((int)(w - 1), (int)(w - 1));
+  const i64 a = polmul64s_itch((int)(w - 1), (int)(w - 1)),
+            b = shared_products_itch(8, 4, w);
+  return 3 * w + (a > b ? a : b);
 }
 
 // M <- R Q for Q = [[q, 1], [1, 0]]: [[r11 q + r12, r11], [r21 q + r22, r21]].
@@ -139,6 +173,31 @@ static inline void times_quotient_and(const GcdMatrix &R, const i64 *q, int dq,
       mul_add_poly(R.e[2], R.d[2], q, dq, R.e[3], R.d[3], u2, room, PS, c);
   const i64 *left[2][2] = {{u1, R.e[0]}, {u2, R.e[2]}};
   const int dleft[2][2] = {{du1, R.d[0]}, {du2, R.d[2]}};
+  if (c.failed) return;
+  const int dl = du1 > du2 ? du1 : du2, dt = T.d[0] > T.d[1] ? T.d[0] : T.d[1];
+  if (shares_transforms((dl < dt ? dl : dt) + 1, c)) {
+    // Every product's degree within room, then the four sums at once.
+    for (int i = 0; i < 2; i++)
+      for (int j = 0; j < 2; j++)
+        for (int h = 0; h < 2; h++) {
+          const int a = dleft[i][h], b = T.d[2 * h + j];
+          if (a >= 0 && b >= 0 && (i64)a + b >= room) {
+            c.failed = true;
+            return;
+          }
+        }
+    const Factor F[8] = {{u1, du1},        {R.e[0], R.d[0]}, {u2, du2},
+                         {R.e[2], R.d[2]}, {T.e[0], T.d[0]}, {T.e[1], T.d[1]},
+                         {T.e[2], T.d[2]}, {T.e[3], T.d[3]}};
+    // m_ij = left_i1 t_1j + left_i2 t_2j.
+    const SumOfTwo sums[4] = {
+        {0, 4, 1, 6}, {0, 5, 1, 7}, {2, 4, 3, 6}, {2, 5, 3, 7}};
+    i64 *const out[4] = {M.e[0], M.e[1], M.e[2], M.e[3]};
+    shared_products(F, 8, sums, 4, out, room, (u64)c.p, (u64 *)P);
+    for (int i = 0; i < 4; i++) M.d[i] = trimmed_degree(M.e[i], room - 1);
+    M.det = -R.det * T.det;
+    return;
+  }
   for (int i = 0; i < 2 && !c.failed; i++) {
     for (int j = 0; j < 2 && !c.failed; j++) {
       // m_ij = left_i1 t_1j + left_i2 t_2j.
@@ -206,7 +265,7 @@ static inline void half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
     return;
   }
   // Over a field dD < m + m0 and dC > dD; anything else is broken input.
-  if (dD - m >= m0 || dC <= dD || inv_mod(b[dD], c.p) == 0) {
+  if (dD - m >= m0 || dC <= dD || step_inverse(b[dD], c.p) == 0) {
     c.failed = true;
     return;
   }
