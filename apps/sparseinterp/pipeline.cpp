@@ -331,22 +331,6 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
   }
 }
 
-std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
-                                const Mod &P, int progress_fd,
-                                Progress *progress) {
-  std::vector<int64_t> A(L.begin(), L.begin() + degree + 1);
-  std::vector<int64_t> V(std::max(degree, 1));
-  std::vector<int64_t> W(std::max(3 * degree - 1, 1));
-  int count;
-  {
-    StdoutRedirect redirect(progress_fd);
-    Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
-    count = polroots64s(A.data(), degree, V.data(), W.data(), P.m());
-  }
-  V.resize(count);
-  return V;
-}
-
 std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
                                    const int64_t *S, int k0, const Mod &P,
                                    Progress *progress) {
