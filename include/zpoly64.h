@@ -350,6 +350,13 @@ ZPOLY64_API void polLambda64s(const int64_t *V, int n, int64_t *P, int64_t *W,
  * scratch). */
 ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
                                    int64_t *W, int64_t p);
+/* BerlekampMassey64s with W of BerlekampMassey64s_itch(n) words, overlapping
+ * no other argument; the same L and degree, by one half-gcd on x^(2t) and
+ * the reversed terms.  Broken input (a leading coefficient without inverse)
+ * hands the call to BerlekampMassey64s. */
+ZPOLY64_API int64_t BerlekampMassey64s_itch(int n);
+ZPOLY64_API int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L,
+                                       int64_t *W, int64_t p);
 
 /* ---- Vandermonde solver ----------------------------------------------- */
 
