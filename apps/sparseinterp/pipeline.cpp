@@ -286,11 +286,11 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
     const int64_t *S = buf.S.data();
     size_t half = N / 2;
     L.assign(half + 1, 0);
-    W.assign(6 * half + 3, 0);
+    W.assign((size_t)BerlekampMassey64s_itch((int)N), 0);
     int d;
     {
       Heartbeat hb(progress, "recurrence on " + std::to_string(N) + " probes");
-      d = BerlekampMassey64s(S, (int)N, L.data(), W.data(), P.m());
+      d = BerlekampMassey64s_scr(S, (int)N, L.data(), W.data(), P.m());
     }
     r.tries++;
     if (progress)
