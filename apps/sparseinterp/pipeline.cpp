@@ -313,15 +313,20 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
       continue;
     }
     // The first run makes sum_i L_i S[j + i] vanish for the windows
-    // j < used / 2; check the rest up to the last probe.
-    for (size_t j = used / 2; j + (size_t)d < total && ok; j++) {
-      if (progress && (j & 1023) == 0)
+    // j < used / 2; check the rest up to the last probe.  Those sums are
+    // the words d .. m - 1 of rev(L) times S[j0 ..] (m words), one product.
+    const size_t j0 = used / 2;
+    if (j0 + (size_t)d < total) {
+      if (progress)
         progress->tick("checking the recurrence of degree " +
                        std::to_string(d) + " on " + std::to_string(total) +
                        " probes");
-      int64_t sum = 0;
-      for (int i = 0; i <= d; i++) sum = P.add(sum, P.mul(L[i], S[j + i]));
-      ok = sum == 0;
+      const int m = (int)(total - j0);
+      std::vector<int64_t> Lr(L.rend() - (d + 1), L.rend());
+      std::vector<int64_t> C((size_t)(d + m));
+      std::vector<int64_t> Wm((size_t)polmul64s_itch(d, m - 1));
+      polmul64s_scr(Lr.data(), S + j0, C.data(), d, m - 1, P.m(), Wm.data());
+      for (int k = d; k < m && ok; k++) ok = C[(size_t)k] == 0;
     }
     if (ok) {
       r.degree = d;
