@@ -77,6 +77,53 @@ TEST(Recurrence, FindsTheNodePolynomial) {
   }
 }
 
+// Three nodes for the first 16 probes, 50 more from there on: the first
+// run's recurrence of degree 3 fails its confirmation, and the one found
+// later annihilates every window of the probes made.
+class SwitchingSums : public ProbeStream {
+ public:
+  SwitchingSums(PowerSums early, PowerSums late, const Mod &P)
+      : early_(std::move(early)), late_(std::move(late)), P_(P) {}
+  void next(int64_t *out, int count) override {
+    for (int i = 0; i < count; i++, k_++) {
+      int64_t a, b;
+      early_.next(&a, 1);
+      late_.next(&b, 1);
+      out[i] = k_ < 16 ? a : P_.add(a, b);
+    }
+  }
+
+ private:
+  PowerSums early_, late_;
+  Mod P_;
+  int64_t k_ = 0;
+};
+
+TEST(Recurrence, ConfirmationCatchesAShortFalseStart) {
+  const Mod P(kDefaultPrime);
+  zptest::Rng rng(33);
+  auto sums = [&](int n) {
+    std::vector<int64_t> v(n), w(n);
+    for (int j = 0; j < n; j++) {
+      v[j] = 1 + rng.below(kDefaultPrime - 1);
+      w[j] = 1 + rng.below(kDefaultPrime - 1);
+    }
+    return PowerSums(v, w, P);
+  };
+  SwitchingSums stream(sums(3), sums(50), P);
+  ProbeBuffer buf{&stream, {}, 0};
+  Recurrence rec = find_recurrence(buf, P);
+  ASSERT_GT(rec.degree, 3);
+  ASSERT_LE(rec.degree, 3 + 16 + 50);
+  ASSERT_GT(rec.tries, 2);
+  for (size_t j = 0; j + rec.degree < buf.S.size(); j++) {
+    int64_t sum = 0;
+    for (int i = 0; i <= rec.degree; i++)
+      sum = P.add(sum, P.mul(rec.L[(size_t)i], buf.S[j + i]));
+    ASSERT_EQ(sum, 0) << "window " << j;
+  }
+}
+
 TEST(Recurrence, ZeroSequenceHasNoRecurrence) {
   const Mod P(101);
   PowerSums stream({}, {}, P);
