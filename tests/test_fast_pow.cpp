@@ -129,7 +129,8 @@ std::vector<int64_t> exponents(Rng &g, int64_t p) {
 // the powers of two where the transform shapes step.
 TEST(FastPow, BasesAndExponentsAroundTheCrossover) {
   Rng g(0x90E);
-  const int moduli[] = {kMin - 1, kMin, kMin + 1, 255, 256, 257, 1025};
+  const int moduli[] = {2,        3,   17,  kMin - 1, kMin,
+                        kMin + 1, 255, 256, 257,      1025};
   for (int dB : moduli)
     for (auto row : kBases) {
       const int64_t p = dB % 2 ? P63 : P50;

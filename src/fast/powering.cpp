@@ -28,13 +28,19 @@ int64_t polpowmod64s_itch(int dA, int dB) {
 }
 
 // Error paths, broken input (p < 2, a leading coefficient without inverse)
-// and short moduli go to the classical routine.
+// and short moduli go to the classical routine, except that a linear base
+// keeps its O(dB) product there too.
 int polpowmod64s_scr(int64_t *A, int64_t n, const int64_t *B, int dA, int dB,
                      int64_t *C, int64_t *W, int64_t p) {
-  if (n == 0 || p < 2 || dB < 0 || !takes_prepared(dB))
-    return polpowmod64s(A, n, B, dA, dB, C, W, p);
+  if (n == 0 || p < 2 || dB < 2) return polpowmod64s(A, n, B, dA, dB, C, W, p);
   const i64 u = inv_mod(B[dB], p);
   if (u == 0) return polpowmod64s(A, n, B, dA, dB, C, W, p);
+  if (!takes_prepared(dB)) {
+    // The classical squares, and the O(dB) product by a linear base.
+    if (dA == 1 && n >= 2)
+      return classical_linear_power(A[1], A[0], (u64)n, B, dB, u, C, W, p);
+    return polpowmod64s(A, n, B, dA, dB, C, W, p);
+  }
   if (dA >= dB) dA = poldiv64s_scr(A, B, dA, dB, p, W);
   if (n < 0 || n == 1) {  // A itself, its degree as given
     polcopy64s(A, dA, C);

@@ -6,6 +6,7 @@
 #ifndef ZPOLY64_FAST_PREPARED_POWERING_H
 #define ZPOLY64_FAST_PREPARED_POWERING_H
 
+#include "fast/linear_power.h"
 #include "fast/prepared_modulus.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
@@ -39,33 +40,6 @@ static inline i64 pow_scalar(i64 a, u64 n, i64 p) {
   return (i64)r;
 }
 
-// c <- c (a1 x + a0) mod f in place; c has d words, degree dc < d.
-static inline int linear_step(const PreparedModulus &m, i64 *c, int dc,
-                              const FixedMul &a1, const FixedMul &a0) {
-  if (dc < 0) return -1;
-  const i64 d = m.d, p = m.p;
-  const u64 top = dc == d - 1 ? fixed_mul((u64)c[d - 1], a1) : 0;
-  if (top == 0) {  // degree stays below d
-    const i64 e = dc + 1 < d ? dc + 1 : d - 1;
-    for (i64 i = e; i >= 1; i--)
-      c[i] = add_mod((i64)fixed_mul((u64)c[i - 1], a1),
-                     i <= dc ? (i64)fixed_mul((u64)c[i], a0) : 0, p);
-    c[0] = (i64)fixed_mul((u64)c[0], a0);
-    return trimmed_degree(c, e);
-  }
-  // The word at x^d is top; top / f[d] times f takes it off.
-  const FixedMul k = fixed_mul_init(mulmod_word(top, (u64)m.u, (u64)p), (u64)p);
-  const i64 *f = m.f;
-  for (i64 i = d - 1; i >= 1; i--) {
-    const i64 v = add_mod((i64)fixed_mul((u64)c[i - 1], a1),
-                          (i64)fixed_mul((u64)c[i], a0), p);
-    c[i] = sub_mod(v, (i64)fixed_mul((u64)f[i], k), p);
-  }
-  c[0] =
-      sub_mod((i64)fixed_mul((u64)c[0], a0), (i64)fixed_mul((u64)f[0], k), p);
-  return trimmed_degree(c, d - 1);
-}
-
 // c <- c^2 mod f.  A square below x^d needs no reduction, and while it
 // is short (the first bits of the exponent) the ordinary square is cheaper
 // than one in the full shape.
@@ -88,7 +62,7 @@ static inline int linear_power(const PreparedModulus &m, i64 a1, i64 a0, u64 n,
   int dc = trimmed_degree(c, 1);
   for (int b = 62 - (int)clz64(n); b >= 0; b--) {
     dc = square_mod(m, c, dc);
-    if ((n >> b) & 1) dc = linear_step(m, c, dc, f1, f0);
+    if ((n >> b) & 1) dc = linear_step(m.f, m.d, m.u, m.p, c, dc, f1, f0);
   }
   return dc;
 }

@@ -1,16 +1,16 @@
 // Equal-degree splitting of a product of distinct nonzero linear factors on
 // the fast family: the classical recursion of polsplit64s step for step
-// (the same draws, the same tests, the same order of the halves), with
-// x + r raised by polpowmod64s_scr, the gcd by polgcd64s_scr and the exact
+// (the same draws, the same tests, the same order of the halves, the same
+// failure line), with x + r raised by polpowmod64s_scr (whose product by
+// x + r costs O(d) at every degree), the gcd by polgcd64s_scr and the exact
 // quotient by poldiv64s_scr.  The gcd and the power are unique polynomials,
 // so each attempt succeeds or fails as the classical one does and the roots
-// come out in the same order.  Short factors go to polsplit64s itself.
+// come out in the same order.
 #ifndef ZPOLY64_FAST_SPLIT_H
 #define ZPOLY64_FAST_SPLIT_H
 
 #include <stdio.h>
 
-#include "fast/powering_crossover.h"
 #include "internal/word.h"
 #include "zpoly64.h"
 
@@ -21,15 +21,13 @@ constexpr int kSplitMaxFailedAttempts = 256;  // as polsplit64s
 
 static inline i64 max_words(i64 a, i64 b) { return a > b ? a : b; }
 
-// Words of W for split_fast on a factor of degree d: the classical split's
-// 3d - 1 below the powering crossover; above it the power (d words), the
-// copy of the factor the gcd destroys (d + 1) and the scratch of the power,
-// the gcd and the division (the power's alone, over 40 words a
-// coefficient, holds the 4d' - 1 of split_short for every d' < d).
-// Monotone in d.
+// Words of W for split_fast on a factor of degree d: the power (d words),
+// the copy of the factor the gcd destroys (d + 1) and the scratch of the
+// power, the gcd and the division, or the classical split's 3d - 1 if that
+// is more.  Monotone in d.
 static inline i64 split_fast_itch(i64 d) {
   const i64 classical = max_words(3 * d - 1, 1);
-  if (d < kPowmodMinModulus) return classical;
+  if (d < 2) return classical;
   const int n = (int)d;
   i64 s = polpowmod64s_itch(1, n);
   s = max_words(s, polgcd64s_itch(n - 1, n));
@@ -37,24 +35,12 @@ static inline i64 split_fast_itch(i64 d) {
   return max_words(classical, 2 * d + 1 + s);
 }
 
-// A factor below the crossover inside the recursion, by polsplit64s, with
-// W holding at least 4d - 1 words.  polsplit64s leaves the roots it did not
-// find unwritten and a root is never negative, so V's words are kept in W,
-// set to -1, and those still -1 afterwards (a failure, whose line it has
-// printed) get their words back.
-static inline bool split_short(i64 *A, int dA, i64 *V, i64 *W, i64 p) {
-  i64 *kept = W + 3 * (i64)dA - 1;
-  for (int i = 0; i < dA; i++) kept[i] = V[i], V[i] = -1;
-  polsplit64s(A, dA, V, W, p);
-  bool found = true;
-  for (int i = 0; i < dA; i++)
-    if (V[i] < 0) V[i] = kept[i], found = false;
-  return found;
-}
-
-// polsplit64s's recursion for dA >= kPowmodMinModulus; false once it has
-// printed its failure line.
-static inline bool split_long(i64 *A, int dA, i64 *V, i64 *W, i64 p) {
+// polsplit64s's recursion; false once it has printed its failure line.
+static inline bool split_fast(i64 *A, int dA, i64 *V, i64 *W, i64 p) {
+  if (dA == 1) {  // x + A[0] has the root -A[0]
+    V[0] = neg_mod(A[0], p);
+    return true;
+  }
   i64 *C = W, *F = W + dA, *S = F + dA + 1;
   int h = 0;
   for (int failed = 0;; failed++) {
@@ -72,23 +58,9 @@ static inline bool split_long(i64 *A, int dA, i64 *V, i64 *W, i64 p) {
   }
   poldiv64s_scr(A, C, dA, h, p, S);  // A[h ..] the cofactor, A[0 .. h-1] 0
   polcopy64s(C, h - 1, A);           // the gcd below its leading 1
-  // W holds more than 4d words for every factor below the crossover.
-  const int dQ = dA - h;
-  if (!(dQ < kPowmodMinModulus ? split_short(A + h, dQ, V, W, p)
-                               : split_long(A + h, dQ, V, W, p)))
-    return false;
+  if (!split_fast(A + h, dA - h, V, W, p)) return false;
   A[h] = 1;  // the cofactor's constant term is done with
-  return h < kPowmodMinModulus ? split_short(A, h, V + dQ, W, p)
-                               : split_long(A, h, V + dQ, W, p);
-}
-
-// The whole split of A (monic, degree dA >= 1) in W of split_fast_itch(dA)
-// words.
-static inline void split_fast(i64 *A, int dA, i64 *V, i64 *W, i64 p) {
-  if (dA < kPowmodMinModulus)
-    polsplit64s(A, dA, V, W, p);
-  else
-    split_long(A, dA, V, W, p);
+  return split_fast(A, h, V + (dA - h), W, p);
 }
 
 }  // namespace fast
