@@ -20,6 +20,14 @@
     }                                                                     \
   } while (0)
 
+// A wrong result, named.
+#define FUZZ_FAIL(what)                                                \
+  do {                                                                 \
+    fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", what, __FILE__, \
+            __LINE__);                                                 \
+    abort();                                                           \
+  } while (0)
+
 namespace zpfuzz {
 
 // n words on the heap, exactly: AddressSanitizer's redzones sit directly

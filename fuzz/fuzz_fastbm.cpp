@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fast/gcd_crossover.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -28,11 +29,6 @@ const int64_t kModuli[] = {2,
 
 int64_t mulmod(int64_t a, int64_t b, int64_t p) {
   return (int64_t)((unsigned __int128)a * (uint64_t)b % (uint64_t)p);
-}
-
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastbm: %s\n", what);
-  abort();
 }
 
 }  // namespace
@@ -71,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<int64_t> L2((size_t)t + 1),
       W2((size_t)BerlekampMassey64s_itch(n));
   const int got = BerlekampMassey64s_scr(s.data(), n, L2.data(), W2.data(), p);
-  if (got < -1 || got > t) fail("degree out of range");
+  if (got < -1 || got > t) FUZZ_FAIL("degree out of range");
   if (p == (INT64_C(1) << 62)) return 0;
   std::vector<int64_t> L1((size_t)t + 1), W1((size_t)(6 * t + 3));
   const int want = BerlekampMassey64s(s.data(), n, L1.data(), W1.data(), p);
-  if (got != want) fail("degree differs");
+  if (got != want) FUZZ_FAIL("degree differs");
   for (int i = 0; i <= want; i++)
-    if (L1[(size_t)i] != L2[(size_t)i]) fail("L differs");
+    if (L1[(size_t)i] != L2[(size_t)i]) FUZZ_FAIL("L differs");
   return 0;
 }

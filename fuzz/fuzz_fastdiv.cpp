@@ -18,41 +18,13 @@
 #include <vector>
 
 #include "fast/division_crossover.h"
+#include "fast_operands.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
 
 namespace {
-
-const int64_t kModuli[] = {2,
-                           3,
-                           7,
-                           65537,
-                           INT64_C(4294967291),
-                           INT64_C(1125899906842597),  // 2^50 - 27
-                           INT64_C(4611686018427387847),
-                           INT64_C(9223372036854775783),  // 2^63 - 25
-                           4,
-                           15,
-                           INT64_C(1) << 62};  // composite: broken input
-
-std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
-  std::vector<int64_t> a(d < 0 ? 0 : (size_t)d + 1);
-  for (auto &x : a) {
-    uint64_t r = zptest::splitmix64(s);
-    switch (style == 0 ? r & 3 : style) {
-      case 1:
-        x = p - 1;  // the largest products and Chinese remainders
-        break;
-      case 2:
-        x = (int64_t)(r >> 62) % p;  // mostly zeros and ones
-        break;
-      default:
-        x = (int64_t)((r >> 2) % (uint64_t)p);
-    }
-  }
-  return a;
-}
 
 // The quotient length and the divisor's degree.
 struct Shape {
@@ -78,32 +50,28 @@ Shape shape(zpfuzz::Input &in) {
   }
 }
 
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastdiv: %s\n", what);
-  abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zpfuzz::Input in{data, size};
-  const int64_t p = kModuli[in.take(1) % 11];
+  const int64_t p = zpfuzz::kFastModuli[in.take(1) % zpfuzz::kFastModuliCount];
   const unsigned form = (unsigned)in.take(1);
   const unsigned style = form % 3;
   uint64_t draws = in.take(8);
   const Shape s = shape(in);
   if (s.dB < 0) return 0;  // the classical routine's exit, not fuzzed here
   const int dB = s.dB, dA = s.nq + dB - 1;
-  std::vector<int64_t> a = operand(dA < 0 ? 0 : dA, p, draws, style);
-  std::vector<int64_t> b = operand(dB, p, draws, style);
+  std::vector<int64_t> a =
+      zpfuzz::fast_operand(dA < 0 ? 0 : dA, p, draws, style);
+  std::vector<int64_t> b = zpfuzz::fast_operand(dB, p, draws, style);
   // A zero leading coefficient one time in eight, else the input's own.
   if ((form >> 2) % 8 == 0) b[(size_t)dB] = 0;
   std::vector<int64_t> want = a, got = a;
   std::vector<int64_t> W((size_t)poldiv64s_itch(dA, dB));
   int want_deg = poldiv64s(want.data(), b.data(), dA, dB, p);
   int got_deg = poldiv64s_scr(got.data(), b.data(), dA, dB, p, W.data());
-  if (got_deg != want_deg) fail("degree differs");
+  if (got_deg != want_deg) FUZZ_FAIL("degree differs");
   if (memcmp(got.data(), want.data(), got.size() * sizeof(int64_t)) != 0)
-    fail("words differ");
+    FUZZ_FAIL("words differ");
   return 0;
 }

@@ -12,38 +12,13 @@
 
 #include <vector>
 
+#include "fast_operands.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
 
 namespace {
-
-const int64_t kModuli[] = {2,
-                           3,
-                           7,
-                           65537,
-                           INT64_C(4294967291),
-                           INT64_C(1125899906842597),  // 2^50 - 27
-                           INT64_C(4611686018427387847),
-                           INT64_C(9223372036854775783)};  // 2^63 - 25
-
-std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
-  std::vector<int64_t> a(d < 0 ? 0 : (size_t)d + 1);
-  for (auto &x : a) {
-    uint64_t r = zptest::splitmix64(s);
-    switch (style == 0 ? r & 3 : style) {
-      case 1:
-        x = p - 1;  // the largest products and Chinese remainders
-        break;
-      case 2:
-        x = (int64_t)(r >> 62) % p;  // mostly zeros and ones
-        break;
-      default:
-        x = (int64_t)((r >> 2) % (uint64_t)p);
-    }
-  }
-  return a;
-}
 
 // Two degrees from the input: short ones, any two below 1400, or the
 // shorter near the Karatsuba or a transform crossover (400; 640 and 700
@@ -69,16 +44,11 @@ Degrees degrees(zpfuzz::Input &in) {
   }
 }
 
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastmul: %s\n", what);
-  abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zpfuzz::Input in{data, size};
-  const int64_t p = kModuli[in.take(1) % 8];
+  const int64_t p = zpfuzz::kFastModuli[in.take(1) % zpfuzz::kFastPrimes];
   const unsigned form = (unsigned)in.take(1);
   const unsigned style = (form >> 4) % 3;
   uint64_t draws = in.take(8);
@@ -87,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int dA = form & 4 ? ds.longer : ds.shorter;
   const unsigned alias = form % 4;  // 0 apart, 1 C is A, 2 C is B, 3 all one
   const int dB = square || alias == 3 ? dA : form & 4 ? ds.shorter : ds.longer;
-  std::vector<int64_t> a = operand(dA, p, draws, style);
-  std::vector<int64_t> b = alias == 3 ? a : operand(dB, p, draws, style);
+  std::vector<int64_t> a = zpfuzz::fast_operand(dA, p, draws, style);
+  std::vector<int64_t> b =
+      alias == 3 ? a : zpfuzz::fast_operand(dB, p, draws, style);
   if (dA < 0 || dB < 0) {
     int64_t w[1] = {0};
     int64_t c[1] = {-7};
     int got = square ? polsqr64s_scr(a.data(), c, dA, p, w)
                      : polmul64s_scr(a.data(), b.data(), c, dA, dB, p, w);
-    if (got != -1 || c[0] != -7) fail("zero operand");
+    if (got != -1 || c[0] != -7) FUZZ_FAIL("zero operand");
     return 0;
   }
   const size_t n = (size_t)dA + (size_t)dB + 1;
@@ -118,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (alias == 3) pc = A.data(), pb = A.data();
     got = polmul64s_scr(A.data(), pb, pc, dA, dB, p, W.data());
   }
-  if (got != want_deg) fail("degree differs");
-  if (memcmp(pc, want.data(), n * sizeof(int64_t)) != 0) fail("words differ");
+  if (got != want_deg) FUZZ_FAIL("degree differs");
+  if (memcmp(pc, want.data(), n * sizeof(int64_t)) != 0)
+    FUZZ_FAIL("words differ");
   return 0;
 }

@@ -16,52 +16,15 @@
 #include <vector>
 
 #include "fast/powering_crossover.h"
+#include "fast_operands.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
 
-namespace {
-
-const int64_t kModuli[] = {2,
-                           3,
-                           7,
-                           65537,
-                           INT64_C(4294967291),
-                           INT64_C(1125899906842597),  // 2^50 - 27
-                           INT64_C(4611686018427387847),
-                           INT64_C(9223372036854775783),  // 2^63 - 25
-                           15,
-                           INT64_C(1) << 62};  // composite: broken input
-
-std::vector<int64_t> operand(int d, int64_t p, uint64_t &s, unsigned style) {
-  std::vector<int64_t> a(d < 0 ? 1 : (size_t)d + 1, 0);
-  if (d < 0) return a;
-  for (auto &x : a) {
-    uint64_t r = zptest::splitmix64(s);
-    switch (style == 0 ? r & 3 : style) {
-      case 1:
-        x = p - 1;
-        break;
-      case 2:
-        x = (int64_t)(r >> 62) % p;
-        break;
-      default:
-        x = (int64_t)((r >> 2) % (uint64_t)p);
-    }
-  }
-  return a;
-}
-
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastpow: %s\n", what);
-  abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zpfuzz::Input in{data, size};
-  const int64_t p = kModuli[in.take(1) % 10];
+  const int64_t p = zpfuzz::kFastModuli[in.take(1) % zpfuzz::kFastModuliCount];
   const unsigned form = (unsigned)in.take(1);
   uint64_t draws = in.take(8);
   const int kMin = zp::fast::kPowmodMinModulus;
@@ -87,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       n = (int64_t)(e >> 1);
   }
   const unsigned style = (form >> 3) % 3;
-  std::vector<int64_t> a = operand(dA, p, draws, style);
-  std::vector<int64_t> b = operand(dB, p, draws, style);
+  std::vector<int64_t> a = zpfuzz::fast_operand(dA, p, draws, style);
+  if (a.empty()) a.push_back(0);  // dA = -1: one word all the same
+  std::vector<int64_t> b = zpfuzz::fast_operand(dB, p, draws, style);
   if ((form >> 5) % 8 == 0) b[(size_t)dB] = 0;
   if (b[(size_t)dB] == 0 && dB == 0) return 0;  // division by zero: exits
   std::vector<int64_t> ca((size_t)(dB > 1 ? dB : 1)), cb = ca;
@@ -99,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       polpowmod64s(a.data(), n, b.data(), dA, dB, ca.data(), Wc.data(), p);
   int got =
       polpowmod64s_scr(a2.data(), n, b.data(), dA, dB, cb.data(), W.data(), p);
-  if (got != want) fail("degree differs");
+  if (got != want) FUZZ_FAIL("degree differs");
   if (want >= 0 &&
       memcmp(ca.data(), cb.data(), (size_t)(want + 1) * sizeof(int64_t)) != 0)
-    fail("words differ");
-  if (a != a2) fail("A differs");
+    FUZZ_FAIL("words differ");
+  if (a != a2) FUZZ_FAIL("A differs");
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fast/powering_crossover.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -44,11 +45,6 @@ void times_linear(Poly &f, int64_t r, int64_t p) {
     f[i] =
         (int64_t)(((uint64_t)f[i - 1] + q - (uint64_t)mulmod(f[i], r, p)) % q);
   f[0] = (int64_t)((q - (uint64_t)mulmod(f[0], r, p)) % q);
-}
-
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastroots: %s\n", what);
-  abort();
 }
 
 }  // namespace
@@ -115,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const UINT64 s1 = seed, m1 = mult;
     seed = s0, mult = m0;
     polsplit64s_scr(A2.data(), n, V2.data(), W2.data(), p);
-    if (V1 != V2) fail("split roots differ");
-    if (seed != s1 || mult != m1) fail("split generator differs");
+    if (V1 != V2) FUZZ_FAIL("split roots differ");
+    if (seed != s1 || mult != m1) FUZZ_FAIL("split generator differs");
     return 0;
   }
   const int64_t lead = 1 + (int64_t)(in.take(1) % 5);
@@ -128,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   seed = 9;
   mult = 11;
   const int got = polroots64s_scr(A2.data(), dA, V2.data(), W2.data(), p);
-  if (got < 0 || got > dA) fail("count out of range");
+  if (got < 0 || got > dA) FUZZ_FAIL("count out of range");
   if (p == 15) return 0;
   const UINT64 s2 = seed, m2 = mult;
   std::vector<int64_t> A1 = f, V1((size_t)(dA > 0 ? dA : 1));
@@ -136,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   seed = 9;
   mult = 11;
   const int want = polroots64s(A1.data(), dA, V1.data(), W1.data(), p);
-  if (got != want) fail("count differs");
+  if (got != want) FUZZ_FAIL("count differs");
   if (memcmp(V1.data(), V2.data(), (size_t)want * sizeof(int64_t)) != 0)
-    fail("roots differ");
-  if (seed != s2 || mult != m2) fail("generator differs");
+    FUZZ_FAIL("roots differ");
+  if (seed != s2 || mult != m2) FUZZ_FAIL("generator differs");
   return 0;
 }
