@@ -4,7 +4,8 @@
 // Newton's division against poldiv64s for 2n by n, the half-gcd route
 // against polgcd64s for degrees n and n - 1, and the powers modulo a
 // prepared modulus against polpowmod64s ((x + r)^((p-1)/2) mod f, the root
-// finder's power), and prints each choice with the timings that made it
+// finder's power, against the classical squares with the same O(n)
+// products by x + r), and prints each choice with the timings that made it
 // (src/fast/crossover.h, division_crossover.h, gcd_crossover.h and
 // powering_crossover.h take the values).  The search is that of
 // tune_thresholds (crossover_search.h).  Operands are random residues
@@ -114,10 +115,9 @@ void tune_pow(Crossover &c, int rounds) {
     const u64 e = (P63 - 1) / 2;
     std::vector<i64> Wc((size_t)(2 * n - 1));
     std::vector<i64> Wf((size_t)zp::fast::prepared_power_itch(1, (int)n));
-    auto classical = [&] {
-      i64 a[2] = {base[0], base[1]};
-      polpowmod64s(a, (int64_t)e, f.data(), 1, (int)n, cc.data(), Wc.data(),
-                   (int64_t)P63);
+    auto classical = [&] {  // the classical squares, the O(n) products
+      zp::fast::classical_linear_power(base[1], base[0], e, f.data(), (int)n, 1,
+                                       cc.data(), Wc.data(), (i64)P63);
     };
     auto prepared = [&] {
       zp::fast::prepared_power(base, 1, e, f.data(), (int)n, 1, cf.data(),
