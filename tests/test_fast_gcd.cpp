@@ -252,7 +252,7 @@ TEST(HalfGcd, NonNormalSequences) {
 // with a planted factor so that a remainder vanishes in the last level.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
   Rng g(0x7A5);
-  const GcdCrossovers &x = zp::fast::gcd_crossovers();
+  const GcdCrossovers &x = zp::fast::gcd_crossovers(P63);
   for (int n : {700, 1501}) {
     for (int64_t p : {(int64_t)2, P63}) {
       Poly h = operand(g, n / 3, p, false);
@@ -321,27 +321,38 @@ TEST(FastGcd, ForcedHalfGcdOnNonNormalSequences) {
   }
 }
 
-// The exported routine on both sides of its crossover (the process kernel's)
-// and at the half-gcd's base-case edges: the smaller degree just below and at
-// the crossover, and sizes whose recursion meets the base at its edge.
+// The exported routine on both sides of its crossover (the process kernel's,
+// for each modulus: with IFMA, p < 2^50 takes the vector steps and their own
+// values) and at the half-gcd's base-case edges: the smaller degree just
+// below and at the crossover, and sizes whose recursion meets the base at
+// its edge.
 TEST(FastGcd, BothSidesOfTheCrossover) {
   Rng g(0xB07);
-  const GcdCrossovers &x = zp::fast::gcd_crossovers();
-  const int X = (int)x.half_gcd, B = (int)x.base;
-  const struct {
-    int dA, dB, dh;
-  } rows[] = {
-      {X - 1, X - 1, 0},     {X, X - 1, 0},         {X, X, 3},
-      {X + 1, X, 0},         {X + 40, X, X / 2},    {2 * B - 1, 2 * B - 2, 1},
-      {2 * B, 2 * B - 1, 0}, {4 * B + 1, 4 * B, 5}, {2 * X, X + 1, 0},
-      {3 * X, 3 * X - 1, X}};
-  for (auto z : rows) {
-    if (std::min(z.dA, z.dB) < 0) continue;
-    Poly h = operand(g, z.dh, P63, false);
-    Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, P63, false);
-    Outcome want = classical(s.a, s.b, P63);
-    ASSERT_EQ(fast(s.a, s.b, P63, z.dA % 2 == 0), want)
-        << "dA=" << z.dA << " dB=" << z.dB << " seed=" << g.seed();
+  for (int64_t p : {P63, P50}) {
+    const GcdCrossovers &x = zp::fast::gcd_crossovers(p);
+    const int X = (int)x.half_gcd, B = (int)x.base;
+    const struct {
+      int dA, dB, dh;
+    } rows[] = {{X - 1, X - 1, 0},
+                {X, X - 1, 0},
+                {X, X, 3},
+                {X + 1, X, 0},
+                {X + 40, X, X / 2},
+                {B - 1, B - 2, 0},
+                {B, B - 1, 2},
+                {2 * B - 1, 2 * B - 2, 1},
+                {2 * B, 2 * B - 1, 0},
+                {4 * B + 1, 4 * B, 5},
+                {2 * X, X + 1, 0},
+                {3 * X, 3 * X - 1, X}};
+    for (auto z : rows) {
+      Poly h = operand(g, z.dh, p, false);
+      Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, p, false);
+      Outcome want = classical(s.a, s.b, p);
+      ASSERT_EQ(fast(s.a, s.b, p, z.dA % 2 == 0), want)
+          << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
+          << " seed=" << g.seed();
+    }
   }
 }
 
@@ -351,15 +362,18 @@ TEST(FastGcd, BothSidesOfTheCrossover) {
 // planted factor.
 TEST(FastGcd, PlantedCommonFactors) {
   Rng g(0x91A);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int64_t p : kPrimes) {
-    const bool wide = p == P63 || p == 2;
     const int dA = X + 7, dB = X + 3;
-    for (int dh = 0; dh <= dB; dh += wide ? 1 : 29) {
-      // The longer rows at the largest and smallest moduli only
-      // (valgrind's time).
-      if (!wide && dh > 0 && dh % 29 != 0) continue;
-      if (wide && dh % 4 != 0 && dh > 16 && dh < dB - 16) continue;
+    // Every degree near both ends and a spread between at the smallest and
+    // largest moduli, a few at the others (valgrind's time).
+    std::vector<int> degrees;
+    const bool wide = p == P63 || p == 2;
+    for (int dh = 0; dh <= dB; dh++) {
+      const bool end = dh <= (wide ? 12 : 2) || dh >= dB - (wide ? 12 : 2);
+      if (end || dh % (wide ? dB / 24 : dB / 3) == 0) degrees.push_back(dh);
+    }
+    for (int dh : degrees) {
       Poly h = operand(g, dh, p, false);
       Pair z = planted(g, dA - dh, dB - dh, h, p, dh % 5 == 1);
       Outcome want = classical(z.a, z.b, p);
@@ -381,7 +395,7 @@ TEST(FastGcd, PlantedCommonFactors) {
 // dA = dB (A is the first dividend).
 TEST(FastGcd, UnbalancedAndSwappedShapes) {
   Rng g(0x3B);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const struct {
     int dA, dB, dh;
   } rows[] = {{20 * X, X, 2},        {X, 20 * X, 2},    {X + 1, 3 * X, X / 3},
@@ -402,7 +416,7 @@ TEST(FastGcd, UnbalancedAndSwappedShapes) {
 // than one degree about half the time.
 TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
   Rng g(0xD80);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   std::vector<std::vector<int>> shapes(4);
   for (int i = 0; i < X + 40; i++) shapes[0].push_back(i % 17 == 3 ? 9 : 1);
   shapes[1] = shapes[0];
@@ -432,7 +446,7 @@ TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
 // Repeated roots and the root 0: x^i (x - 1)^j (x - c)^k against
 // x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min.
 TEST(FastGcd, RepeatedAndZeroRoots) {
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const struct {
     int64_t p;
     int i, j, k, i2, j2, k2;
@@ -461,7 +475,7 @@ TEST(FastGcd, RepeatedAndZeroRoots) {
 // the moduli at the crossover's size and twice it.
 TEST(FastGcd, ModuliAndLargestCoefficients) {
   Rng g(0xA11);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int64_t p : kPrimes) {
     for (int n : {X, 2 * X + 3}) {
       for (bool all_top : {false, true}) {
@@ -484,7 +498,7 @@ TEST(FastGcd, ModuliAndLargestCoefficients) {
 // stated sizes (the guard pages), which need not be polgcd64s's.
 TEST(FastGcd, BrokenInputIsDefined) {
   Rng g(0xBAD);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const int dA = 2 * X + 5, dB = 2 * X;
   QuietStdout quiet;
   {
@@ -526,7 +540,7 @@ TEST(FastGcdDeathTest, ZeroInputExitsAsTheClassicalRoutine) {
 }
 
 TEST(FastGcd, ItchIsMonotoneAndSmall) {
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int dA = -1; dA < 20000; dA += dA < 2 * X ? 1 : 197) {
     for (int dB : {-1, 0, 1, X - 1, X, X + 1, 3000, 19000}) {
       const int64_t s = polgcd64s_itch(dA, dB);
@@ -537,10 +551,16 @@ TEST(FastGcd, ItchIsMonotoneAndSmall) {
     }
   }
   EXPECT_EQ(polgcd64s_itch(-1, -1), 1);
-  EXPECT_EQ(polgcd64s_itch(X - 1, 100000), 1);
+  // Below every crossover the process may use, one word.
+  const GcdCrossovers *sets[2];
+  int least = X;
+  for (int i = 0, n = zp::fast::gcd_crossover_sets(sets); i < n; i++)
+    least = std::min(least, (int)sets[i]->half_gcd);
+  EXPECT_EQ(polgcd64s_itch(least - 1, 100000), 1);
+  EXPECT_GT(polgcd64s_itch(least, least), 1);
   // The half-gcd's own bound, with tiny bases too, at every degree.
   for (int64_t base : {(int64_t)2, (int64_t)3, (int64_t)7,
-                       (int64_t)zp::fast::gcd_crossovers().base})
+                       (int64_t)zp::fast::gcd_crossovers(P63).base})
     for (int n = 0; n < 3000; n++)
       ASSERT_LE(zp::fast::half_gcd_itch(n, base),
                 zp::fast::half_gcd_itch(n + 1, base))

@@ -105,7 +105,7 @@ void tune_div(Crossover &c, int rounds) {
 // the common case); the half-gcd route with its compiled base, entered from
 // any size.  Both sides copy the inputs, as both destroy them.
 void tune_gcd(Crossover &c, int rounds) {
-  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
+  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers((int64_t)P63);
   x.half_gcd = 2;
   for (i64 n : c.sizes) {
     Poly a = random_poly(n), b = random_poly(n - 1);
@@ -165,7 +165,7 @@ int main(int argc, char **argv) {
                 {}};
   Crossover gcd{"half_gcd",
                 "degrees n and n - 1",
-                zp::fast::gcd_crossovers().half_gcd,
+                zp::fast::gcd_crossovers((int64_t)P63).half_gcd,
                 range(100, 1200, 50),
                 {}};
   Crossover *const all[] = {&mul, &sqr, &div, &gcd};

@@ -62,7 +62,11 @@ static inline void euclid_half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
       dq = 1;
       // The two top words cancel by the choice of q1 and q0, so the
       // remainder's degree is below dV.
-      polsubmulP(U, V, q[1], q[0], dU, dV, p, c.rec);
+      if (c.vector_steps)
+        ifma_linear_combination<true>(V, dV, (u64)q[1], (u64)q[0], U, dU, U,
+                                      (u64)p);
+      else
+        polsubmulP(U, V, q[1], q[0], dU, dV, p, c.rec);
       dr = trimmed_degree(U, dV - 1);
     } else {
       dr = poldiv64s(U, V, dU, dV, p);

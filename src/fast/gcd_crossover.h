@@ -1,29 +1,74 @@
-// Where polgcd64s_scr leaves Euclid's algorithm for the half-gcd, and the
-// degree below which the half-gcd's recursion runs Euclid's steps itself.
+// Where polgcd64s_scr leaves Euclid's algorithm (polgcd64s) for the
+// half-gcd route, the degree below which the half-gcd's recursion runs
+// Euclid's steps itself, and the length from which its products share
+// their transforms.
 #ifndef ZPOLY64_FAST_GCD_CROSSOVER_H
 #define ZPOLY64_FAST_GCD_CROSSOVER_H
 
 #include "fast/kernel_choice.h"
+#include "fast/linear_step_ifma.h"
 #include "internal/word.h"
 
 namespace zp {
 namespace fast {
 
+// Microseconds per gcd of random degrees n and n - 1 (so every quotient is
+// linear), AMD EPYC (Zen 4 flags, IFMA transform kernel), GCC 12 -O2, one
+// core of a shared and busy machine, fastest of alternated calls
+// (bench_fast_gcd --crossover and a grid over the three values).
+//
+// Scalar Euclid steps (p >= 2^50), p = 2^63 - 25:
+//   n                      128   256   512   768  1024  1536  2048  4096
+//   polgcd64s               38   130   532  1129  1941  4412  7334 29242
+//   half-gcd, base 100      40   181   880  1119  1704  2992  4434 11224
+// (2^50 - 27 alike, before the vector steps), and at n = 1000, half_gcd
+// 300: base 64 / 100 / 150 / 200 / 300 gave 1455 / 1463 / 1392 / 1372 /
+// 1645, the same within the noise at n = 10^4 (43 / 42 / 42 / 42 ms); the
+// half-gcd's crossover at 200 / 300 / 500: 1590 / 1463 / 1448.  Sharing
+// transforms from 128 / 96 / 64 / 48 words: 1494 / 1317 / 1317 / 1296.
+//
+// Vector Euclid steps (IFMA, p < 2^50), p = 2^50 - 27: the steps are about
+// eight times faster, so Euclid's algorithm stays ahead far longer:
+//   n                  30    60   100   300  1000   3000  10^4  3 10^4
+//   polgcd64s         4.2  13.0  27.5   225  1820      -     -       -
+//   vector Euclid     5.4  11.3  19.6    84   546   3584 36767       -
+//   base 1200           -     -     -     -   544   3653 24000  104395
+//   base 2400           -     -     -     -     -      - 23846  109135
+//   base 800            -     -     -     -   742   3660 25660       -
+//   base 400            -     -     -     -   979   5144 28847       -
+// so the route from degree 48, Euclid's steps up to 1200.
 struct GcdCrossovers {
-  i64 half_gcd;  // the smaller degree from which the half-gcd is taken
+  i64 half_gcd;  // the smaller degree from which the half-gcd route is taken
   i64 base;      // the recursion's Euclid steps below this degree
   i64 shared;    // products share their transforms from this shorter length
 };
+// The portable and AVX2 values scale the IFMA ones by the products'
+// crossovers (their kernels were not measured for the gcd).
 constexpr GcdCrossovers kPortableGcdCrossovers = {1000, 200, 1250};
 constexpr GcdCrossovers kIfmaGcdCrossovers = {300, 100, 64};
+constexpr GcdCrossovers kIfmaStepGcdCrossovers = {48, 1200, 64};
 constexpr GcdCrossovers kAvx2GcdCrossovers = {300, 100, 96};
 
-// Fixed for the life of the process, as mul_crossovers().
-static inline const GcdCrossovers &gcd_crossovers() {
+// Fixed for the life of the process and the modulus, as mul_crossovers();
+// the vector steps are those of GcdCtx (IFMA and p below their bound).
+static inline const GcdCrossovers &gcd_crossovers(i64 p) {
   const TransformKernel *k = &transform_kernel();
-  if (k == &kIfmaKernel) return kIfmaGcdCrossovers;
+  if (k == &kIfmaKernel)
+    return p < kIfmaStepModulus ? kIfmaStepGcdCrossovers : kIfmaGcdCrossovers;
   if (k == &kAvx2Kernel) return kAvx2GcdCrossovers;
   return kPortableGcdCrossovers;
+}
+
+// Both sets the process may use, for a scratch size that holds for any p.
+static inline int gcd_crossover_sets(const GcdCrossovers *out[2]) {
+  const TransformKernel *k = &transform_kernel();
+  if (k == &kIfmaKernel) {
+    out[0] = &kIfmaGcdCrossovers;
+    out[1] = &kIfmaStepGcdCrossovers;
+    return 2;
+  }
+  out[0] = k == &kAvx2Kernel ? &kAvx2GcdCrossovers : &kPortableGcdCrossovers;
+  return 1;
 }
 
 }  // namespace fast
