@@ -19,7 +19,9 @@
 #include "fast/gcd_by_half_gcd.h"
 #include "fast/gcd_crossover.h"
 #include "fast/half_gcd.h"
+#include "fast/linear_step_ifma.h"
 #include "guarded.h"
+#include "internal/cpu.h"
 #include "polyref.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -146,7 +148,7 @@ Pair from_quotients(Rng &g, const std::vector<int> &qdeg, const Poly &r,
 // monic) with deg c >= ceil(n / 2) > deg d, and with the matrix,
 // a = m11 c + m12 d and b = m21 c + m22 d, det M = +-1 as said.
 void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
-                    int64_t shared, const char *what) {
+                    int64_t shared, const char *what, bool vector = true) {
   const int n = zptest::deg(a), m = (n + 1) / 2;
   Poly rc = a, rd = zptest::trimmed(b);
   while (zptest::deg(rd) >= m) {
@@ -155,6 +157,7 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
     rd = r;
   }
   zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base, shared);
+  c.vector_steps = c.vector_steps && vector;  // else the scalar steps
   const int64_t w = zp::fast::matrix_entry_words(n);
   std::vector<int64_t> Mw((size_t)(4 * w), -5);
   zp::fast::GcdMatrix M = zp::fast::matrix_at(Mw.data(), w);
@@ -193,8 +196,9 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
 
 // Every degree pair up to 24 at several bases (2 and 3 recurse down to
 // single coefficients), with the products' transforms shared from one word
-// on (every zero entry and short factor meets that path) or never, against
-// Euclid's remainders.
+// on (every zero entry and short factor meets that path) or never, and
+// with the vector steps (where the processor has them) or the scalar ones,
+// against Euclid's remainders.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
   Rng g(0x4A1F);
   for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P63}) {
@@ -204,7 +208,8 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
           Poly a = operand(g, n, p, false);
           Poly b = db < 0 ? Poly{0} : operand(g, db, p, (n + db) % 11 == 0);
           if (db < 0) b.clear(), b.push_back(0);
-          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random");
+          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random",
+                         n % 3 != 0);
           if (HasFatalFailure()) return;
         }
       }
@@ -242,6 +247,48 @@ TEST(HalfGcd, NonNormalSequences) {
                          "planted quotients");
           if (HasFatalFailure()) return;
         }
+      }
+    }
+  }
+}
+
+// The vector linear step against its definition, out = g -+ (q1 x + q0) f,
+// at every length to 40 past both ends of the eight-word blocks, with g
+// shorter, as long and longer than f (its words past dg masked off), the
+// remainder's form in place, and quotient words 0, 1 and p - 1.
+TEST(HalfGcd, VectorStepsMatchTheirDefinition) {
+  if (!zp::have_avx512ifma()) GTEST_SKIP() << "no AVX-512 IFMA here";
+  Rng g(0x1F3A);
+  for (int64_t p : {(int64_t)2, (int64_t)3, P32, P50}) {
+    for (int df = -1; df <= 40; df++) {
+      for (int dg : {-1, 0, df - 3, df, df + 1, df + 9}) {
+        if (dg < -1) continue;
+        const int64_t q1 = df % 3 == 0 ? p - 1 : g.residue(p),
+                      q0 = df % 4 == 0 ? 0 : g.residue(p);
+        Poly f = df < 0 ? Poly() : operand(g, df, p, df % 7 == 0);
+        Poly h = dg < 0 ? Poly() : operand(g, dg, p, false);
+        Poly lin = zptest::ref_poladd(zptest::ref_polmul(f, Poly{q0, q1}, p),
+                                      Poly(), p);
+        const int top = std::max(df + 1, dg);
+        Poly add((size_t)top + 1), sub((size_t)top + 1);
+        for (int i = 0; i <= top; i++) {
+          const int64_t l = i < (int)lin.size() ? lin[(size_t)i] : 0;
+          const int64_t x = i <= dg ? h[(size_t)i] : 0;
+          add[(size_t)i] = zptest::ref_add(x, l, p);
+          sub[(size_t)i] = zptest::ref_sub(x, l, p);
+        }
+        Poly out((size_t)top + 1, -1), in_place = h;
+        in_place.resize((size_t)top + 1, -2);
+        for (int i = dg + 1; i <= top; i++) in_place[(size_t)i] = 0;
+        const int64_t *fp = f.empty() ? nullptr : f.data();
+        zp::fast::ifma_linear_combination<false>(fp, df, (uint64_t)q1,
+                                                 (uint64_t)q0, h.data(), dg,
+                                                 out.data(), (uint64_t)p);
+        ASSERT_EQ(out, add) << "p=" << p << " df=" << df << " dg=" << dg;
+        zp::fast::ifma_linear_combination<true>(
+            fp, df, (uint64_t)q1, (uint64_t)q0, in_place.data(), dg,
+            in_place.data(), (uint64_t)p);
+        ASSERT_EQ(in_place, sub) << "p=" << p << " df=" << df << " dg=" << dg;
       }
     }
   }
