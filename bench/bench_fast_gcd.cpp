@@ -94,9 +94,11 @@ Row make_row(int n, int64_t p, bool planted) {
   return r;
 }
 
-// Euclid's algorithm against the half-gcd route with the crossover at 2,
-// for balanced pairs of degree n: the table that chose the crossover (each
-// modulus with its own crossovers: the vector steps take p < 2^50).
+// Euclid's algorithm against the half-gcd route entered at degree n (its
+// crossover set to n: half-gcd steps while the pair is at least that long,
+// Euclid's steps after), for balanced pairs of degree n: the table that
+// chose the crossover (each modulus with its own base: the vector steps
+// take p < 2^50).
 void crossover_table(long base) {
   printf("\ncrossover: polgcd64s against the half-gcd route\n");
   printf("%8s %5s %6s %12s %12s %8s\n", "n", "bits", "base", "euclid_us",
@@ -105,9 +107,9 @@ void crossover_table(long base) {
     const int64_t p = bits == 63 ? P63 : P50;
     zp::fast::GcdCrossovers forced = zp::fast::gcd_crossovers(p);
     if (base > 1) forced.base = base;
-    forced.half_gcd = 2;
     for (int n :
          {32, 64, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096}) {
+      forced.half_gcd = n - 1;
       Row r = make_row(n, p, false);
       std::vector<int64_t> W(
           (size_t)zp::fast::gcd_by_half_gcd_itch(r.dA, r.dB, forced));

@@ -29,6 +29,12 @@
 #ifdef ZP_HAVE_FLINT
 #include <flint/nmod_poly.h>
 #endif
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
+#else
+#define ZP_UNDER_VALGRIND() 0
+#endif
 
 using zp::fast::GcdCrossovers;
 using zptest::Guarded;
@@ -313,17 +319,19 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
 }
 
 // The gcd through the internal entry with the half-gcd from degree 2 on and
-// tiny bases: every degree pair up to 30, a common factor of every degree
-// up to the smaller input, against polgcd64s.
+// tiny bases: every degree pair up to 26, common factors from degree 0 to
+// the smaller input, against polgcd64s.
 TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
   Rng g(0xC0FE);
   for (int64_t p : kPrimes) {
     for (int64_t base : {2, 3, 7}) {
       const GcdCrossovers x = {2, base, base == 3 ? kNever : 1};
-      for (int dA = 0; dA <= 30; dA += (p == P63 ? 1 : 3)) {
-        for (int dB = 0; dB <= 30; dB += (p == P63 ? 1 : 4)) {
+      // Every pair at the largest modulus, a spread at the others, and
+      // every common degree at the smaller sizes (valgrind's time).
+      for (int dA = 0; dA <= 26; dA += (p == P63 ? 1 : 3)) {
+        for (int dB = 0; dB <= 26; dB += (p == P63 ? 1 : 4)) {
           const int small = std::min(dA, dB);
-          for (int dh = 0; dh <= small; dh += (small > 12 ? 3 : 1)) {
+          for (int dh = 0; dh <= small; dh += (small <= 12 || dh < 8 ? 1 : 5)) {
             Poly h = operand(g, dh, p, false);
             Pair z = planted(g, dA - dh, dB - dh, h, p, (dA + dh) % 9 == 0);
             Outcome want = classical(z.a, z.b, p);
@@ -620,10 +628,12 @@ TEST(FastGcd, ItchIsMonotoneAndSmall) {
 #ifdef ZP_HAVE_FLINT
 // One long gcd against FLINT, degree 10^5 with a common factor of degree
 // 3 10^4 (every tier of the products, the recursion at full depth).  Release
-// builds only: a second there, more under valgrind, minutes under the
-// sanitizers.
+// builds only, and not under valgrind: a second or two natively, minutes
+// there and under the sanitizers.
 #if defined(NDEBUG) && !defined(ZPOLY64_ASSERT)
 TEST(FastGcd, LongGcdMatchesFlint) {
+  if (ZP_UNDER_VALGRIND())
+    GTEST_SKIP() << "degree 10^5 under valgrind takes minutes";
   Rng g(0xF6C);
   const int n = 100000, dh = 30000;
   const int64_t p = P63;

@@ -14,29 +14,34 @@ namespace fast {
 
 // Microseconds per gcd of random degrees n and n - 1 (so every quotient is
 // linear), AMD EPYC (Zen 4 flags, IFMA transform kernel), GCC 12 -O2, one
-// core of a shared and busy machine, fastest of alternated calls
-// (bench_fast_gcd --crossover and a grid over the three values).
+// core of a shared and busy machine (single figures moved by up to 30%
+// between runs), from bench_fast_gcd --crossover: the route entered at n
+// (half-gcd steps while the pair is that long, Euclid's steps after)
+// against polgcd64s, fastest of batches.
 //
-// Scalar Euclid steps (p >= 2^50), p = 2^63 - 25:
-//   n                      128   256   512   768  1024  1536  2048  4096
-//   polgcd64s               38   130   532  1129  1941  4412  7334 29242
-//   half-gcd, base 100      40   181   880  1119  1704  2992  4434 11224
-// (2^50 - 27 alike, before the vector steps), and at n = 1000, half_gcd
-// 300: base 64 / 100 / 150 / 200 / 300 gave 1455 / 1463 / 1392 / 1372 /
-// 1645, the same within the noise at n = 10^4 (43 / 42 / 42 / 42 ms); the
-// half-gcd's crossover at 200 / 300 / 500: 1590 / 1463 / 1448.  Sharing
-// transforms from 128 / 96 / 64 / 48 words: 1494 / 1317 / 1317 / 1296.
+// Scalar Euclid steps (p >= 2^50), p = 2^63 - 25, base 100:
+//   n             128   256   384   512   768  1024  1536  2048  4096
+//   polgcd64s      42   180   401   805  1677  2880  6109 10696 43742
+//   route          63   242   463   752  1364  2079  3984  6103 18593
+// so the route from 500.  At n = 1000 (fastest of alternated calls): base
+// 64 / 100 / 150 / 200 / 300 gave 1455 / 1463 / 1392 / 1372 / 1645, and at
+// n = 10^4 43 / 42 / 42 / 42 ms for the first four; products sharing their
+// transforms from 128 / 96 / 64 / 48 words, 1494 / 1317 / 1317 / 1296.
 //
 // Vector Euclid steps (IFMA, p < 2^50), p = 2^50 - 27: the steps are about
-// eight times faster, so Euclid's algorithm stays ahead far longer:
-//   n                  30    60   100   300  1000   3000  10^4  3 10^4
-//   polgcd64s         4.2  13.0  27.5   225  1820      -     -       -
-//   vector Euclid     5.4  11.3  19.6    84   546   3584 36767       -
-//   base 1200           -     -     -     -   544   3653 24000  104395
-//   base 2400           -     -     -     -     -      - 23846  109135
-//   base 800            -     -     -     -   742   3660 25660       -
-//   base 400            -     -     -     -   979   5144 28847       -
-// so the route from degree 48, Euclid's steps up to 1200.
+// eight times faster, so Euclid's steps stay ahead far longer.  The route
+// against polgcd64s (base 1200):
+//   n              32    64   128   256   512  1024  2048  4096
+//   polgcd64s     5.9  16.3    51   181   722  2729 10191 40286
+//   route         6.5  12.0    29    69   197   608  2181  6339
+// and the route's base (degrees 1000 to 3 10^4, route from degree 8):
+//   n                  1000   3000   10^4  3 10^4
+//   base 400            979   5144  28847       -
+//   base 800            742   3660  25660       -
+//   base 1200           544   3653  24000  104395
+//   base 2400             -      -  23846  109135
+//   Euclid's steps only 546   3584  36767       -
+// so the route from degree 48, Euclid's steps below 1200.
 struct GcdCrossovers {
   i64 half_gcd;  // the smaller degree from which the half-gcd route is taken
   i64 base;      // the recursion's Euclid steps below this degree
@@ -44,10 +49,10 @@ struct GcdCrossovers {
 };
 // The portable and AVX2 values scale the IFMA ones by the products'
 // crossovers (their kernels were not measured for the gcd).
-constexpr GcdCrossovers kPortableGcdCrossovers = {1000, 200, 1250};
-constexpr GcdCrossovers kIfmaGcdCrossovers = {300, 100, 64};
+constexpr GcdCrossovers kPortableGcdCrossovers = {1500, 200, 1250};
+constexpr GcdCrossovers kIfmaGcdCrossovers = {500, 100, 64};
 constexpr GcdCrossovers kIfmaStepGcdCrossovers = {48, 1200, 64};
-constexpr GcdCrossovers kAvx2GcdCrossovers = {300, 100, 96};
+constexpr GcdCrossovers kAvx2GcdCrossovers = {500, 100, 96};
 
 // Fixed for the life of the process and the modulus, as mul_crossovers();
 // the vector steps are those of GcdCtx (IFMA and p below their bound).
