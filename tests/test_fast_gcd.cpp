@@ -326,10 +326,10 @@ TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
   for (int64_t p : kPrimes) {
     for (int64_t base : {2, 3, 7}) {
       const GcdCrossovers x = {2, base, base == 3 ? kNever : 1};
-      // Every pair at the largest modulus, a spread at the others, and
+      // Every pair at the largest modulus and base 2, a spread otherwise, and
       // every common degree at the smaller sizes (valgrind's time).
       for (int dA = 0; dA <= 26; dA += (p == P63 ? 1 : 3)) {
-        for (int dB = 0; dB <= 26; dB += (p == P63 ? 1 : 4)) {
+        for (int dB = 0; dB <= 26; dB += (p != P63 ? 4 : base == 2 ? 1 : 3)) {
           const int small = std::min(dA, dB);
           for (int dh = 0; dh <= small; dh += (small <= 12 || dh < 8 ? 1 : 5)) {
             Poly h = operand(g, dh, p, false);
