@@ -23,10 +23,12 @@ namespace fast {
 //   n             128   256   384   512   768  1024  1536  2048  4096
 //   polgcd64s      42   180   401   805  1677  2880  6109 10696 43742
 //   route          63   242   463   752  1364  2079  3984  6103 18593
-// so the route from 500.  At n = 1000 (fastest of alternated calls): base
-// 64 / 100 / 150 / 200 / 300 gave 1455 / 1463 / 1392 / 1372 / 1645, and at
-// n = 10^4 43 / 42 / 42 / 42 ms for the first four; products sharing their
-// transforms from 128 / 96 / 64 / 48 words, 1494 / 1317 / 1317 / 1296.
+// so the route from 500; tune_fast (the same comparison, fastest of three
+// batches, sizes 100 to 1200 by 50) chose 500 too.  At n = 1000 (fastest of
+// alternated calls): base 64 / 100 / 150 / 200 / 300 gave 1455 / 1463 / 1392 /
+// 1372 / 1645, and at n = 10^4 43 / 42 / 42 / 42 ms for the first four;
+// products sharing their transforms from 128 / 96 / 64 / 48 words, 1494 / 1317
+// / 1317 / 1296.
 //
 // Vector Euclid steps (IFMA, p < 2^50), p = 2^50 - 27: the steps are about
 // eight times faster, so Euclid's steps stay ahead far longer.  The route
