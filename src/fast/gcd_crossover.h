@@ -56,26 +56,30 @@ constexpr GcdCrossovers kIfmaGcdCrossovers = {500, 100, 64};
 constexpr GcdCrossovers kIfmaStepGcdCrossovers = {48, 1200, 64};
 constexpr GcdCrossovers kAvx2GcdCrossovers = {500, 100, 96};
 
-// Fixed for the life of the process and the modulus, as mul_crossovers();
-// the vector steps are those of GcdCtx (IFMA and p below their bound).
-static inline const GcdCrossovers &gcd_crossovers(i64 p) {
+// The values for the scalar Euclid steps of the process's kernel, fixed for
+// the life of the process as mul_crossovers() (what a caller with no
+// modulus at hand, or sizing scratch for any, starts from).
+static inline const GcdCrossovers &gcd_crossovers() {
   const TransformKernel *k = &transform_kernel();
-  if (k == &kIfmaKernel)
-    return p < kIfmaStepModulus ? kIfmaStepGcdCrossovers : kIfmaGcdCrossovers;
+  if (k == &kIfmaKernel) return kIfmaGcdCrossovers;
   if (k == &kAvx2Kernel) return kAvx2GcdCrossovers;
   return kPortableGcdCrossovers;
 }
 
+// Those of a modulus: the vector steps' with IFMA and p below their bound
+// (as GcdCtx takes them), else the scalar ones.
+static inline const GcdCrossovers &gcd_crossovers(i64 p) {
+  if (&transform_kernel() == &kIfmaKernel && p < kIfmaStepModulus)
+    return kIfmaStepGcdCrossovers;
+  return gcd_crossovers();
+}
+
 // Both sets the process may use, for a scratch size that holds for any p.
 static inline int gcd_crossover_sets(const GcdCrossovers *out[2]) {
-  const TransformKernel *k = &transform_kernel();
-  if (k == &kIfmaKernel) {
-    out[0] = &kIfmaGcdCrossovers;
-    out[1] = &kIfmaStepGcdCrossovers;
-    return 2;
-  }
-  out[0] = k == &kAvx2Kernel ? &kAvx2GcdCrossovers : &kPortableGcdCrossovers;
-  return 1;
+  out[0] = &gcd_crossovers();
+  if (&transform_kernel() != &kIfmaKernel) return 1;
+  out[1] = &kIfmaStepGcdCrossovers;
+  return 2;
 }
 
 }  // namespace fast
