@@ -499,7 +499,8 @@ TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
 }
 
 // Repeated roots and the root 0: x^i (x - 1)^j (x - c)^k against
-// x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min.
+// x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min (at p = 3, where
+// x + 1 = x - 2 = x - c, the last factor is 1 + x + ... + x^k' instead).
 TEST(FastGcd, RepeatedAndZeroRoots) {
   const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const struct {
