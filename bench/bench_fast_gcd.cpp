@@ -94,20 +94,22 @@ Row make_row(int n, int64_t p, bool planted) {
   return r;
 }
 
-// Euclid's algorithm against the half-gcd route with the crossover at 2,
-// for balanced pairs of degree n: the table that chose the crossover.
+// Euclid's algorithm against the half-gcd route entered at degree n (its
+// crossover set to n: half-gcd steps while the pair is at least that long,
+// Euclid's steps after), for balanced pairs of degree n: the table that
+// chose the crossover (each modulus with its own base: the vector steps
+// take p < 2^50).
 void crossover_table(long base) {
-  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
-  if (base > 1) x.base = base;
-  printf("\ncrossover: polgcd64s against the half-gcd route (base %lld)\n",
-         (long long)x.base);
-  printf("%8s %5s %12s %12s %8s\n", "n", "bits", "euclid_us", "hgcd_us",
-         "ratio");
-  zp::fast::GcdCrossovers forced = x;
-  forced.half_gcd = 2;
+  printf("\ncrossover: polgcd64s against the half-gcd route\n");
+  printf("%8s %5s %6s %12s %12s %8s\n", "n", "bits", "base", "euclid_us",
+         "hgcd_us", "ratio");
   for (int bits : {63, 50}) {
     const int64_t p = bits == 63 ? P63 : P50;
-    for (int n : {128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096}) {
+    zp::fast::GcdCrossovers forced = zp::fast::gcd_crossovers(p);
+    if (base > 1) forced.base = base;
+    for (int n :
+         {32, 64, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 4096}) {
+      forced.half_gcd = n - 1;
       Row r = make_row(n, p, false);
       std::vector<int64_t> W(
           (size_t)zp::fast::gcd_by_half_gcd_itch(r.dA, r.dB, forced));
@@ -125,7 +127,8 @@ void crossover_table(long base) {
       };
       const double e = zpbench::time_us(euclid, 7),
                    h = zpbench::time_us(hgcd, 7);
-      printf("%8d %5d %12.1f %12.1f %8.3f\n", n, bits, e, h, h / e);
+      printf("%8d %5d %6lld %12.1f %12.1f %8.3f\n", n, bits,
+             (long long)forced.base, e, h, h / e);
       fflush(stdout);
     }
   }

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const unsigned mode = in.u8();
   const bool composite = (mode & 7) == 7;
   const int64_t p = composite ? kComposite[in.u8() % 5] : in.prime();
-  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
+  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers(p);
   const bool exported = (mode >> 3) % 8 == 0;
   if (!exported) x = {in.range(1, 40), in.range(1, 24), in.range(1, 64)};
   Poly a, b;

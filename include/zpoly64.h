@@ -278,10 +278,12 @@ ZPOLY64_API int polsubmulP(int64_t *A, const int64_t *B, int64_t q1, int64_t q0,
  */
 ZPOLY64_API int polgcd64s(int64_t *A, int64_t *B, int dA, int dB, int64_t p);
 /* polgcd64s with W of polgcd64s_itch(dA, dB) words, overlapping no other
- * argument; the same gcd in O(M(n) log n) (half-gcd).  A and B are only read
- * until the end.  Zero inputs, p < 2, zero leading coefficients and a
- * leading coefficient without inverse met on the way (p not prime) hand the
- * call to polgcd64s, with its messages, exit and results. */
+ * argument; the same monic gcd in O(M(n) log n) (half-gcd), A and B
+ * destroyed alike.  Zero inputs, p < 2 and zero leading coefficients go to
+ * polgcd64s (its messages, exit and results), as does a leading coefficient
+ * without inverse met on the way (p not prime: the inputs are kept until
+ * the end); other broken input gives a defined result, not necessarily
+ * polgcd64s's. */
 ZPOLY64_API int64_t polgcd64s_itch(int dA, int dB);
 ZPOLY64_API int polgcd64s_scr(int64_t *A, int64_t *B, int dA, int dB,
                               int64_t p, int64_t *W);

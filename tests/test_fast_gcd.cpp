@@ -19,13 +19,21 @@
 #include "fast/gcd_by_half_gcd.h"
 #include "fast/gcd_crossover.h"
 #include "fast/half_gcd.h"
+#include "fast/linear_step_ifma.h"
 #include "guarded.h"
+#include "internal/cpu.h"
 #include "polyref.h"
 #include "rng.h"
 #include "zpoly64.h"
 
 #ifdef ZP_HAVE_FLINT
 #include <flint/nmod_poly.h>
+#endif
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
+#else
+#define ZP_UNDER_VALGRIND() 0
 #endif
 
 using zp::fast::GcdCrossovers;
@@ -146,7 +154,7 @@ Pair from_quotients(Rng &g, const std::vector<int> &qdeg, const Poly &r,
 // monic) with deg c >= ceil(n / 2) > deg d, and with the matrix,
 // a = m11 c + m12 d and b = m21 c + m22 d, det M = +-1 as said.
 void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
-                    int64_t shared, const char *what) {
+                    int64_t shared, const char *what, bool vector = true) {
   const int n = zptest::deg(a), m = (n + 1) / 2;
   Poly rc = a, rd = zptest::trimmed(b);
   while (zptest::deg(rd) >= m) {
@@ -155,6 +163,7 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
     rd = r;
   }
   zp::fast::GcdCtx c = zp::fast::gcd_ctx(p, base, shared);
+  c.vector_steps = c.vector_steps && vector;  // else the scalar steps
   const int64_t w = zp::fast::matrix_entry_words(n);
   std::vector<int64_t> Mw((size_t)(4 * w), -5);
   zp::fast::GcdMatrix M = zp::fast::matrix_at(Mw.data(), w);
@@ -193,8 +202,9 @@ void check_half_gcd(const Poly &a, const Poly &b, int64_t p, int64_t base,
 
 // Every degree pair up to 24 at several bases (2 and 3 recurse down to
 // single coefficients), with the products' transforms shared from one word
-// on (every zero entry and short factor meets that path) or never, against
-// Euclid's remainders.
+// on (every zero entry and short factor meets that path) or never, and
+// with the vector steps (where the processor has them) or the scalar ones,
+// against Euclid's remainders.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
   Rng g(0x4A1F);
   for (int64_t p : {(int64_t)2, (int64_t)3, (int64_t)101, P63}) {
@@ -204,7 +214,8 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtSmallSizes) {
           Poly a = operand(g, n, p, false);
           Poly b = db < 0 ? Poly{0} : operand(g, db, p, (n + db) % 11 == 0);
           if (db < 0) b.clear(), b.push_back(0);
-          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random");
+          check_half_gcd(a, b, p, base, (n + db) % 2 ? 1 : kNever, "random",
+                         n % 3 != 0);
           if (HasFatalFailure()) return;
         }
       }
@@ -247,12 +258,54 @@ TEST(HalfGcd, NonNormalSequences) {
   }
 }
 
+// The vector linear step against its definition, out = g -+ (q1 x + q0) f,
+// at every length to 40 past both ends of the eight-word blocks, with g
+// shorter, as long and longer than f (its words past dg masked off), the
+// remainder's form in place, and quotient words 0, 1 and p - 1.
+TEST(HalfGcd, VectorStepsMatchTheirDefinition) {
+  if (!zp::have_avx512ifma()) GTEST_SKIP() << "no AVX-512 IFMA here";
+  Rng g(0x1F3A);
+  for (int64_t p : {(int64_t)2, (int64_t)3, P32, P50}) {
+    for (int df = -1; df <= 40; df++) {
+      for (int dg : {-1, 0, df - 3, df, df + 1, df + 9}) {
+        if (dg < -1) continue;
+        const int64_t q1 = df % 3 == 0 ? p - 1 : g.residue(p),
+                      q0 = df % 4 == 0 ? 0 : g.residue(p);
+        Poly f = df < 0 ? Poly() : operand(g, df, p, df % 7 == 0);
+        Poly h = dg < 0 ? Poly() : operand(g, dg, p, false);
+        Poly lin = zptest::ref_poladd(zptest::ref_polmul(f, Poly{q0, q1}, p),
+                                      Poly(), p);
+        const int top = std::max(df + 1, dg);
+        Poly add((size_t)top + 1), sub((size_t)top + 1);
+        for (int i = 0; i <= top; i++) {
+          const int64_t l = i < (int)lin.size() ? lin[(size_t)i] : 0;
+          const int64_t x = i <= dg ? h[(size_t)i] : 0;
+          add[(size_t)i] = zptest::ref_add(x, l, p);
+          sub[(size_t)i] = zptest::ref_sub(x, l, p);
+        }
+        Poly out((size_t)top + 1, -1), in_place = h;
+        in_place.resize((size_t)top + 1, -2);
+        for (int i = dg + 1; i <= top; i++) in_place[(size_t)i] = 0;
+        const int64_t *fp = f.empty() ? nullptr : f.data();
+        zp::fast::ifma_linear_combination<false>(fp, df, (uint64_t)q1,
+                                                 (uint64_t)q0, h.data(), dg,
+                                                 out.data(), (uint64_t)p);
+        ASSERT_EQ(out, add) << "p=" << p << " df=" << df << " dg=" << dg;
+        zp::fast::ifma_linear_combination<true>(
+            fp, df, (uint64_t)q1, (uint64_t)q0, in_place.data(), dg,
+            in_place.data(), (uint64_t)p);
+        ASSERT_EQ(in_place, sub) << "p=" << p << " df=" << df << " dg=" << dg;
+      }
+    }
+  }
+}
+
 // The compiled base and sharing length at sizes where the recursion's
 // products take the transform (its matrix products and applications both),
 // with a planted factor so that a remainder vanishes in the last level.
 TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
   Rng g(0x7A5);
-  const GcdCrossovers &x = zp::fast::gcd_crossovers();
+  const GcdCrossovers &x = zp::fast::gcd_crossovers(P63);
   for (int n : {700, 1501}) {
     for (int64_t p : {(int64_t)2, P63}) {
       Poly h = operand(g, n / 3, p, false);
@@ -266,17 +319,19 @@ TEST(HalfGcd, MatchesEuclidsRemaindersAtTransformSizes) {
 }
 
 // The gcd through the internal entry with the half-gcd from degree 2 on and
-// tiny bases: every degree pair up to 30, a common factor of every degree
-// up to the smaller input, against polgcd64s.
+// tiny bases: every degree pair up to 26, common factors from degree 0 to
+// the smaller input, against polgcd64s.
 TEST(FastGcd, ForcedHalfGcdMatchesClassicalAtSmallSizes) {
   Rng g(0xC0FE);
   for (int64_t p : kPrimes) {
     for (int64_t base : {2, 3, 7}) {
       const GcdCrossovers x = {2, base, base == 3 ? kNever : 1};
-      for (int dA = 0; dA <= 30; dA += (p == P63 ? 1 : 3)) {
-        for (int dB = 0; dB <= 30; dB += (p == P63 ? 1 : 4)) {
+      // Every pair at the largest modulus and base 2, a spread otherwise, and
+      // every common degree at the smaller sizes (valgrind's time).
+      for (int dA = 0; dA <= 26; dA += (p == P63 ? 1 : 3)) {
+        for (int dB = 0; dB <= 26; dB += (p != P63 ? 4 : base == 2 ? 1 : 3)) {
           const int small = std::min(dA, dB);
-          for (int dh = 0; dh <= small; dh += (small > 12 ? 3 : 1)) {
+          for (int dh = 0; dh <= small; dh += (small <= 12 || dh < 8 ? 1 : 5)) {
             Poly h = operand(g, dh, p, false);
             Pair z = planted(g, dA - dh, dB - dh, h, p, (dA + dh) % 9 == 0);
             Outcome want = classical(z.a, z.b, p);
@@ -321,27 +376,38 @@ TEST(FastGcd, ForcedHalfGcdOnNonNormalSequences) {
   }
 }
 
-// The exported routine on both sides of its crossover (the process kernel's)
-// and at the half-gcd's base-case edges: the smaller degree just below and at
-// the crossover, and sizes whose recursion meets the base at its edge.
+// The exported routine on both sides of its crossover (the process kernel's,
+// for each modulus: with IFMA, p < 2^50 takes the vector steps and their own
+// values) and at the half-gcd's base-case edges: the smaller degree just
+// below and at the crossover, and sizes whose recursion meets the base at
+// its edge.
 TEST(FastGcd, BothSidesOfTheCrossover) {
   Rng g(0xB07);
-  const GcdCrossovers &x = zp::fast::gcd_crossovers();
-  const int X = (int)x.half_gcd, B = (int)x.base;
-  const struct {
-    int dA, dB, dh;
-  } rows[] = {
-      {X - 1, X - 1, 0},     {X, X - 1, 0},         {X, X, 3},
-      {X + 1, X, 0},         {X + 40, X, X / 2},    {2 * B - 1, 2 * B - 2, 1},
-      {2 * B, 2 * B - 1, 0}, {4 * B + 1, 4 * B, 5}, {2 * X, X + 1, 0},
-      {3 * X, 3 * X - 1, X}};
-  for (auto z : rows) {
-    if (std::min(z.dA, z.dB) < 0) continue;
-    Poly h = operand(g, z.dh, P63, false);
-    Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, P63, false);
-    Outcome want = classical(s.a, s.b, P63);
-    ASSERT_EQ(fast(s.a, s.b, P63, z.dA % 2 == 0), want)
-        << "dA=" << z.dA << " dB=" << z.dB << " seed=" << g.seed();
+  for (int64_t p : {P63, P50}) {
+    const GcdCrossovers &x = zp::fast::gcd_crossovers(p);
+    const int X = (int)x.half_gcd, B = (int)x.base;
+    const struct {
+      int dA, dB, dh;
+    } rows[] = {{X - 1, X - 1, 0},
+                {X, X - 1, 0},
+                {X, X, 3},
+                {X + 1, X, 0},
+                {X + 40, X, X / 2},
+                {B - 1, B - 2, 0},
+                {B, B - 1, 2},
+                {2 * B - 1, 2 * B - 2, 1},
+                {2 * B, 2 * B - 1, 0},
+                {4 * B + 1, 4 * B, 5},
+                {2 * X, X + 1, 0},
+                {3 * X, 3 * X - 1, X}};
+    for (auto z : rows) {
+      Poly h = operand(g, z.dh, p, false);
+      Pair s = planted(g, z.dA - z.dh, z.dB - z.dh, h, p, false);
+      Outcome want = classical(s.a, s.b, p);
+      ASSERT_EQ(fast(s.a, s.b, p, z.dA % 2 == 0), want)
+          << "p=" << p << " dA=" << z.dA << " dB=" << z.dB
+          << " seed=" << g.seed();
+    }
   }
 }
 
@@ -351,15 +417,18 @@ TEST(FastGcd, BothSidesOfTheCrossover) {
 // planted factor.
 TEST(FastGcd, PlantedCommonFactors) {
   Rng g(0x91A);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int64_t p : kPrimes) {
-    const bool wide = p == P63 || p == 2;
     const int dA = X + 7, dB = X + 3;
-    for (int dh = 0; dh <= dB; dh += wide ? 1 : 29) {
-      // The longer rows at the largest and smallest moduli only
-      // (valgrind's time).
-      if (!wide && dh > 0 && dh % 29 != 0) continue;
-      if (wide && dh % 4 != 0 && dh > 16 && dh < dB - 16) continue;
+    // Every degree near both ends and a spread between at the smallest and
+    // largest moduli, a few at the others (valgrind's time).
+    std::vector<int> degrees;
+    const bool wide = p == P63 || p == 2;
+    for (int dh = 0; dh <= dB; dh++) {
+      const bool end = dh <= (wide ? 12 : 2) || dh >= dB - (wide ? 12 : 2);
+      if (end || dh % (wide ? dB / 24 : dB / 3) == 0) degrees.push_back(dh);
+    }
+    for (int dh : degrees) {
       Poly h = operand(g, dh, p, false);
       Pair z = planted(g, dA - dh, dB - dh, h, p, dh % 5 == 1);
       Outcome want = classical(z.a, z.b, p);
@@ -381,7 +450,7 @@ TEST(FastGcd, PlantedCommonFactors) {
 // dA = dB (A is the first dividend).
 TEST(FastGcd, UnbalancedAndSwappedShapes) {
   Rng g(0x3B);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const struct {
     int dA, dB, dh;
   } rows[] = {{20 * X, X, 2},        {X, 20 * X, 2},    {X + 1, 3 * X, X / 3},
@@ -402,7 +471,7 @@ TEST(FastGcd, UnbalancedAndSwappedShapes) {
 // than one degree about half the time.
 TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
   Rng g(0xD80);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   std::vector<std::vector<int>> shapes(4);
   for (int i = 0; i < X + 40; i++) shapes[0].push_back(i % 17 == 3 ? 9 : 1);
   shapes[1] = shapes[0];
@@ -430,9 +499,10 @@ TEST(FastGcd, NonNormalSequencesAboveTheCrossover) {
 }
 
 // Repeated roots and the root 0: x^i (x - 1)^j (x - c)^k against
-// x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min.
+// x^i' (x - 1)^j' (x + 1)^k', gcd x^min (x - 1)^min (at p = 3, where
+// x + 1 = x - 2 = x - c, the last factor is 1 + x + ... + x^k' instead).
 TEST(FastGcd, RepeatedAndZeroRoots) {
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const struct {
     int64_t p;
     int i, j, k, i2, j2, k2;
@@ -461,7 +531,7 @@ TEST(FastGcd, RepeatedAndZeroRoots) {
 // the moduli at the crossover's size and twice it.
 TEST(FastGcd, ModuliAndLargestCoefficients) {
   Rng g(0xA11);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int64_t p : kPrimes) {
     for (int n : {X, 2 * X + 3}) {
       for (bool all_top : {false, true}) {
@@ -484,7 +554,7 @@ TEST(FastGcd, ModuliAndLargestCoefficients) {
 // stated sizes (the guard pages), which need not be polgcd64s's.
 TEST(FastGcd, BrokenInputIsDefined) {
   Rng g(0xBAD);
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   const int dA = 2 * X + 5, dB = 2 * X;
   QuietStdout quiet;
   {
@@ -526,7 +596,7 @@ TEST(FastGcdDeathTest, ZeroInputExitsAsTheClassicalRoutine) {
 }
 
 TEST(FastGcd, ItchIsMonotoneAndSmall) {
-  const int X = (int)zp::fast::gcd_crossovers().half_gcd;
+  const int X = (int)zp::fast::gcd_crossovers(P63).half_gcd;
   for (int dA = -1; dA < 20000; dA += dA < 2 * X ? 1 : 197) {
     for (int dB : {-1, 0, 1, X - 1, X, X + 1, 3000, 19000}) {
       const int64_t s = polgcd64s_itch(dA, dB);
@@ -537,10 +607,16 @@ TEST(FastGcd, ItchIsMonotoneAndSmall) {
     }
   }
   EXPECT_EQ(polgcd64s_itch(-1, -1), 1);
-  EXPECT_EQ(polgcd64s_itch(X - 1, 100000), 1);
+  // Below every crossover the process may use, one word.
+  const GcdCrossovers *sets[2];
+  int least = X;
+  for (int i = 0, n = zp::fast::gcd_crossover_sets(sets); i < n; i++)
+    least = std::min(least, (int)sets[i]->half_gcd);
+  EXPECT_EQ(polgcd64s_itch(least - 1, 100000), 1);
+  EXPECT_GT(polgcd64s_itch(least, least), 1);
   // The half-gcd's own bound, with tiny bases too, at every degree.
   for (int64_t base : {(int64_t)2, (int64_t)3, (int64_t)7,
-                       (int64_t)zp::fast::gcd_crossovers().base})
+                       (int64_t)zp::fast::gcd_crossovers(P63).base})
     for (int n = 0; n < 3000; n++)
       ASSERT_LE(zp::fast::half_gcd_itch(n, base),
                 zp::fast::half_gcd_itch(n + 1, base))
@@ -553,10 +629,12 @@ TEST(FastGcd, ItchIsMonotoneAndSmall) {
 #ifdef ZP_HAVE_FLINT
 // One long gcd against FLINT, degree 10^5 with a common factor of degree
 // 3 10^4 (every tier of the products, the recursion at full depth).  Release
-// builds only: a second there, more under valgrind, minutes under the
-// sanitizers.
+// builds only, and not under valgrind: a second or two natively, minutes
+// there and under the sanitizers.
 #if defined(NDEBUG) && !defined(ZPOLY64_ASSERT)
 TEST(FastGcd, LongGcdMatchesFlint) {
+  if (ZP_UNDER_VALGRIND())
+    GTEST_SKIP() << "degree 10^5 under valgrind takes minutes";
   Rng g(0xF6C);
   const int n = 100000, dh = 30000;
   const int64_t p = P63;

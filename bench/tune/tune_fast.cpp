@@ -131,12 +131,14 @@ void tune_pow(Crossover &c, int rounds) {
 }
 
 // Degrees n and n - 1 (random, so the gcd is 1 and every quotient linear,
-// the common case); the half-gcd route with its compiled base, entered from
-// any size.  Both sides copy the inputs, as both destroy them.
+// the common case); the half-gcd route with its compiled base and its
+// crossover at n - 1, so that it takes half-gcd steps while the pair is at
+// least that long and Euclid's steps after, as it would with the crossover
+// at n.  Both sides copy the inputs, as both destroy them.
 void tune_gcd(Crossover &c, int rounds) {
-  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers();
-  x.half_gcd = 2;
+  zp::fast::GcdCrossovers x = zp::fast::gcd_crossovers((int64_t)P63);
   for (i64 n : c.sizes) {
+    x.half_gcd = n - 1;
     Poly a = random_poly(n), b = random_poly(n - 1);
     Poly ea(a.size()), eb(b.size()), ha(a.size()), hb(b.size());
     std::vector<i64> W(
@@ -194,7 +196,7 @@ int main(int argc, char **argv) {
                 {}};
   Crossover gcd{"half_gcd",
                 "degrees n and n - 1",
-                zp::fast::gcd_crossovers().half_gcd,
+                zp::fast::gcd_crossovers((int64_t)P63).half_gcd,
                 range(100, 1200, 50),
                 {}};
   Crossover pow{"kPowmodMinModulus",

@@ -28,8 +28,9 @@ static inline void swap_words(i64 *a, i64 *b, int top) {
 
 // For deg a = n > deg b = *db, both arrays of n + 1 words: steps while the
 // divisor's degree is at least ceil(n / 2), leaving the last two remainders
-// (c, d) in a and b (degrees in *dc, *db) and, with want_M, the product of
-// the steps' matrices in M (entries of matrix_entry_words(n) words).
+// (c, d) in a and b (degrees in *dc, *db) and, when M is given, the product
+// of the steps' matrices in M (entries of matrix_entry_words(n) words).  S
+// has euclid_half_gcd_itch(n) words.
 static inline void euclid_half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
                                    GcdMatrix *M, i64 *S, GcdCtx &c) {
   const i64 p = c.p;
@@ -62,7 +63,11 @@ static inline void euclid_half_gcd(i64 *a, i64 *b, int n, int *dc, int *db,
       dq = 1;
       // The two top words cancel by the choice of q1 and q0, so the
       // remainder's degree is below dV.
-      polsubmulP(U, V, q[1], q[0], dU, dV, p, c.rec);
+      if (c.vector_steps)
+        ifma_linear_combination<true>(V, dV, (u64)q[1], (u64)q[0], U, dU, U,
+                                      (u64)p);
+      else
+        polsubmulP(U, V, q[1], q[0], dU, dV, p, c.rec);
       dr = trimmed_degree(U, dV - 1);
     } else {
       dr = poldiv64s(U, V, dU, dV, p);

@@ -29,9 +29,10 @@ static inline i64 gcd_by_half_gcd_itch(i64 dA, i64 dB, const GcdCrossovers &x) {
 }
 
 // polgcd64s's result for valid input (p prime, nonzero leading
-// coefficients); W of gcd_by_half_gcd_itch words.  Everything else, and a
-// leading coefficient without inverse met on the way, goes to polgcd64s
-// on the untouched inputs.
+// coefficients); W of gcd_by_half_gcd_itch words.  p < 2, a zero input or
+// leading coefficient, and a leading coefficient without inverse met on the
+// way go to polgcd64s on the untouched inputs; other broken input (p not
+// prime, every leading coefficient a unit) gives a defined result.
 static inline int gcd_by_half_gcd(i64 *A, i64 *B, int dA, int dB, i64 p, i64 *W,
                                   const GcdCrossovers &x) {
   if (dA < 0 || dB < 0 || p < 2 || A[dA] == 0 || B[dB] == 0 ||

@@ -7,6 +7,8 @@
 #ifndef ZPOLY64_FAST_GCD_MATRIX_H
 #define ZPOLY64_FAST_GCD_MATRIX_H
 
+#include "fast/linear_step_ifma.h"
+#include "internal/cpu.h"
 #include "internal/polykernels.h"
 #include "internal/word.h"
 #include "zpoly64.h"
@@ -23,13 +25,19 @@ struct GcdCtx {
   i64 p;
   RECIP rec;
   i64 base, shared;
+  bool vector_steps;  // linear steps on AVX-512 IFMA (linear_step_ifma.h)
   bool failed;
 };
 
 // `shared`: the shorter factor's length from which products share their
-// transforms.
+// transforms.  The vector steps where the processor has them and p fits.
 static inline GcdCtx gcd_ctx(i64 p, i64 base, i64 shared) {
-  return GcdCtx{p, recip1((UINT64)p), base, shared, false};
+  return GcdCtx{p,
+                recip1((UINT64)p),
+                base,
+                shared,
+                p < kIfmaStepModulus && have_avx512ifma(),
+                false};
 }
 
 // Inverse of a residue a modulo p >= 2, 0 when there is none.  Each step of
@@ -91,6 +99,11 @@ static inline int mul_add(const i64 *f, int df, const i64 *q, int dq,
                           const i64 *g, int dg, i64 *out, const GcdCtx &c) {
   const i64 p = c.p;
   const int top = df < 0 ? dg : (df + dq > dg ? df + dq : dg);
+  if (dq == 1 && c.vector_steps) {
+    ifma_linear_combination<false>(f, df, (u64)q[1], (u64)q[0], g, dg, out,
+                                   (u64)p);
+    return trimmed_degree(out, top < 0 ? 0 : top);
+  }
   if (df >= 0 && dq == 1) {
     const u64 sh = c.rec.shift, inv = c.rec.inv, dn = c.rec.d0;
     const u64 q0 = (u64)q[0], q1 = (u64)q[1];
