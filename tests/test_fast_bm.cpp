@@ -72,14 +72,17 @@ void expect_same(const Poly &s, int64_t p, bool guard_before,
   ASSERT_EQ(got.L, want.L) << what;
 }
 
-const int kCross = (int)zp::fast::gcd_crossovers().half_gcd;  // 2t from here
+// 2t from here on the half-gcd: the scalar steps' value, and that of the
+// vector steps (p < 2^50 on IFMA processors; the scalar value elsewhere).
+const int kCross = (int)zp::fast::gcd_crossovers().half_gcd;
+const int kStepCross = (int)zp::fast::gcd_crossovers(P50).half_gcd;
 
 }  // namespace
 
 TEST(FastBerlekampMassey, PlantedRecurrencesAroundTheCrossover) {
   Rng g(0xB3A);
-  for (int n :
-       {kCross - 2, kCross, kCross + 1, kCross + 2, 2 * kCross + 7, 4000})
+  for (int n : {kStepCross - 2, kStepCross, kStepCross + 2, kCross - 2, kCross,
+                kCross + 1, kCross + 2, 2 * kCross + 7, 4000})
     for (int64_t p : {(int64_t)65537, P50, P63}) {
       const int t = n / 2;
       for (int r : {1, 2, 17, t / 2, t - 1, t}) {

@@ -16,25 +16,34 @@ using namespace zp::fast;
 namespace {
 
 // The half-gcd on x^(2t) and degree below 2t pays where the gcd's does.
-bool takes_half_gcd(i64 t) { return 2 * t >= gcd_crossovers().half_gcd; }
+bool takes_half_gcd(i64 t, const GcdCrossovers &x) {
+  return 2 * t >= x.half_gcd;
+}
 
 i64 classical_words(i64 t) { return 6 * t + 3; }
 
 // Layout of W: a = x^(2t) and b (2t + 1 words each), M's four entries,
 // then the half-gcd's scratch.
-i64 half_gcd_words(i64 t) {
+i64 half_gcd_words(i64 t, const GcdCrossovers &x) {
   const i64 n = 2 * t;
-  return 2 * (n + 1) + 4 * matrix_entry_words(n) +
-         half_gcd_itch(n, gcd_crossovers().base);
+  return 2 * (n + 1) + 4 * matrix_entry_words(n) + half_gcd_itch(n, x.base);
 }
 
 }  // namespace
 
+// The larger of the classical scratch and that of the half-gcd under every
+// set of crossovers the process may use (they depend on p).
 int64_t BerlekampMassey64s_itch(int n) {
   const i64 t = n > 0 ? n / 2 : 0;
-  if (!takes_half_gcd(t)) return classical_words(t);
-  const i64 h = half_gcd_words(t), c = classical_words(t);
-  return h > c ? h : c;
+  i64 words = classical_words(t);
+  const GcdCrossovers *sets[2];
+  const int count = gcd_crossover_sets(sets);
+  for (int i = 0; i < count; i++)
+    if (takes_half_gcd(t, *sets[i])) {
+      const i64 h = half_gcd_words(t, *sets[i]);
+      words = h > words ? h : words;
+    }
+  return words;
 }
 
 // Short sequences, p < 2 and broken input (a leading coefficient without
@@ -43,7 +52,9 @@ int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L, int64_t *W,
                            int64_t p) {
   const int used = trimmed_degree(S, (i64)n - 1) + 1;
   const int t = used / 2;
-  if (p < 2 || !takes_half_gcd(t)) return BerlekampMassey64s(S, n, L, W, p);
+  if (p < 2) return BerlekampMassey64s(S, n, L, W, p);
+  const GcdCrossovers &x = gcd_crossovers(p);
+  if (!takes_half_gcd(t, x)) return BerlekampMassey64s(S, n, L, W, p);
   const i64 m = 2 * (i64)t;
   i64 *a = W, *b = a + m + 1;
   for (i64 i = 0; i < m; i++) a[i] = 0;
@@ -52,7 +63,6 @@ int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L, int64_t *W,
   b[m] = 0;
   int db = trimmed_degree(b, m - 1);
   if (db < t) return BerlekampMassey64s(S, n, L, W, p);  // 1, or no terms
-  const GcdCrossovers &x = gcd_crossovers();
   GcdMatrix M = matrix_at(b + m + 1, matrix_entry_words(m));
   i64 *scratch = b + m + 1 + 4 * matrix_entry_words(m);
   GcdCtx c = gcd_ctx(p, x.base, x.shared);
