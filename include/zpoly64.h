@@ -332,6 +332,11 @@ ZPOLY64_API void polsplit64s(int64_t *A, int dA, int64_t *V, int64_t *W,
  * n <= 0 writes the empty product P[0] = 1. */
 ZPOLY64_API void polLambda64s(const int64_t *V, int n, int64_t *P, int64_t *W,
                               int64_t p);
+/* polLambda64s with W of polLambda64s_itch(n) words, overlapping no other
+ * argument; the same P[0..n] in quasi-linear time (the fast products). */
+ZPOLY64_API int64_t polLambda64s_itch(int n);
+ZPOLY64_API void polLambda64s_scr(const int64_t *V, int n, int64_t *P,
+                                  int64_t *W, int64_t p);
 
 /* ---- Berlekamp-Massey -------------------------------------------------- */
 
