@@ -139,6 +139,40 @@ void bench_lambda(int n, int64_t p, int bits) {
   print_row("lambda", n, bits, s, c, f, (double)W.size());
 }
 
+void bench_multieval(int n, int64_t p, int bits) {
+  Vec a = random_vec(n, p), x = random_vec(n, p);
+  Vec y((size_t)n), yc((size_t)n);
+  Vec W((size_t)polmultieval64s_itch(n - 1, n));
+  Contender s, c, f;
+  s.f = [&] {
+    polmultieval64s_scr(a.data(), n - 1, x.data(), y.data(), n, p, W.data());
+    benchmark::ClobberMemory();
+  };
+  if (n <= 20000)
+    c.f = [&] {
+      polmultieval64s(a.data(), n - 1, x.data(), yc.data(), n, p);
+      benchmark::ClobberMemory();
+    };
+#ifdef ZP_HAVE_FLINT
+  Vec yf((size_t)n);
+  nmod_t mod;
+  nmod_init(&mod, (ulong)p);
+  f.f = [&] {
+    _nmod_poly_evaluate_nmod_vec_fast((ulong *)yf.data(),
+                                      (const ulong *)a.data(), n,
+                                      (const ulong *)x.data(), n, mod);
+    benchmark::ClobberMemory();
+  };
+#endif
+  alternate({&s, &c, &f}, rounds_for(n));
+  if (c.f && yc != y)
+    printf("multieval n %d: differs from polmultieval64s\n", n);
+#ifdef ZP_HAVE_FLINT
+  if (yf != y) printf("multieval n %d: differs from FLINT\n", n);
+#endif
+  print_row("multieval", n, bits, s, c, f, (double)W.size());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -157,6 +191,8 @@ int main(int argc, char **argv) {
     const int64_t p = bits == 63 ? P63 : P50;
     if (wanted("lambda"))
       for (int n : {8, 16, 32, 1000, 10000, 100000}) bench_lambda(n, p, bits);
+    if (wanted("multieval"))
+      for (int n : {8, 16, 32, 1000, 10000}) bench_multieval(n, p, bits);
   }
   return 0;
 }

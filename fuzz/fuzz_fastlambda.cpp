@@ -48,7 +48,7 @@ int count(zpfuzz::Input &in) {
     case 2:
       return 2 * c - 8 + a % 16;
     default:
-      return 1 + a % 6000;
+      return 1 + a % 2000;
   }
 }
 

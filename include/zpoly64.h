@@ -206,6 +206,12 @@ ZPOLY64_API int64_t poleval64s(const int64_t *A, int dA, int64_t x, int64_t p);
 /* Y[i] <- A(X[i]) mod p for i < n; Y may be X, not A. */
 ZPOLY64_API void polmultieval64s(const int64_t *A, int dA, const int64_t *X,
                                  int64_t *Y, int n, int64_t p);
+/* polmultieval64s with W of polmultieval64s_itch(dA, n) words, overlapping
+ * no other argument; the same Y in quasi-linear time (a product tree and
+ * its scaled remainders); Y may be X. */
+ZPOLY64_API int64_t polmultieval64s_itch(int dA, int n);
+ZPOLY64_API void polmultieval64s_scr(const int64_t *A, int dA, const int64_t *X,
+                                     int64_t *Y, int n, int64_t p, int64_t *W);
 
 /* ---- Addition and subtraction ----------------------------------------- */
 
