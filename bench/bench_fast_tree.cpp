@@ -50,6 +50,21 @@ Vec random_vec(int n, int64_t p) {
   return a;
 }
 
+// Distinct nonzero nodes.
+Vec distinct_nodes(int n, int64_t p) {
+  Vec v;
+  while ((int)v.size() < n) {
+    Vec more = random_vec(n - (int)v.size(), p);
+    v.insert(v.end(), more.begin(), more.end());
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (!v.empty() && v[0] == 0) v.erase(v.begin());
+  }
+  for (int i = n - 1; i > 0; i--)
+    std::swap(v[(size_t)i], v[(size_t)(next_word() % (uint64_t)(i + 1))]);
+  return v;
+}
+
 using Clock = std::chrono::steady_clock;
 
 // Microseconds of one call of f, a batch of `batch` calls.
@@ -173,6 +188,69 @@ void bench_multieval(int n, int64_t p, int bits) {
   print_row("multieval", n, bits, s, c, f, (double)W.size());
 }
 
+void bench_vsolve(int n, int64_t p, int bits) {
+  Vec V = distinct_nodes(n, p), S = random_vec(n, p);
+  Vec X((size_t)n), M((size_t)n + 1), Q((size_t)n + 1);
+  Vec Xc((size_t)n), Mc((size_t)n + 1), Qc((size_t)n + 1);
+  Vec W((size_t)VandermondeSolve64s_itch(n));
+  Contender s, c, f;
+  s.f = [&] {
+    VandermondeSolve64s_scr(V.data(), S.data(), n, X.data(), M.data(), Q.data(),
+                            0, p, W.data());
+    benchmark::ClobberMemory();
+  };
+  if (n <= 20000)
+    c.f = [&] {
+      VandermondeSolve64s(V.data(), S.data(), n, Xc.data(), Mc.data(),
+                          Qc.data(), 0, p);
+      benchmark::ClobberMemory();
+    };
+#ifdef ZP_HAVE_FLINT
+  // The same road on FLINT's pieces: M from the roots, T = rev(rev(M) S mod
+  // x^n), T and M' evaluated at the nodes, one batch inverse.
+  Vec Xf((size_t)n), Mf((size_t)n + 1), rM((size_t)n + 1), rT((size_t)n);
+  Vec T((size_t)n), dM((size_t)n), num((size_t)n), den((size_t)n);
+  Vec run((size_t)n);
+  nmod_t mod;
+  nmod_init(&mod, (ulong)p);
+  f.f = [&] {
+    _nmod_poly_product_roots_nmod_vec((ulong *)Mf.data(),
+                                      (const ulong *)V.data(), n, mod);
+    for (int i = 0; i <= n; i++) rM[(size_t)i] = Mf[(size_t)(n - i)];
+    _nmod_poly_mullow((ulong *)rT.data(), (const ulong *)rM.data(), n + 1,
+                      (const ulong *)S.data(), n, n, mod);
+    for (int i = 0; i < n; i++) T[(size_t)i] = rT[(size_t)(n - 1 - i)];
+    _nmod_poly_derivative((ulong *)dM.data(), (const ulong *)Mf.data(), n + 1,
+                          mod);
+    _nmod_poly_evaluate_nmod_vec_fast((ulong *)num.data(),
+                                      (const ulong *)T.data(), n,
+                                      (const ulong *)V.data(), n, mod);
+    _nmod_poly_evaluate_nmod_vec_fast((ulong *)den.data(),
+                                      (const ulong *)dM.data(), n,
+                                      (const ulong *)V.data(), n, mod);
+    ulong acc = 1;
+    for (int j = 0; j < n; j++)
+      run[(size_t)j] =
+          (int64_t)(acc = nmod_mul(acc, (ulong)den[(size_t)j], mod));
+    ulong inv = n_invmod(acc, (ulong)p);
+    for (int j = n - 1; j >= 0; j--) {
+      const ulong e =
+          j > 0 ? nmod_mul(inv, (ulong)run[(size_t)(j - 1)], mod) : inv;
+      inv = nmod_mul(inv, (ulong)den[(size_t)j], mod);
+      Xf[(size_t)j] = (int64_t)nmod_mul((ulong)num[(size_t)j], e, mod);
+    }
+    benchmark::ClobberMemory();
+  };
+#endif
+  alternate({&s, &c, &f}, rounds_for(n));
+  if (c.f && (Xc != X || Mc != M || Qc != Q))
+    printf("vsolve n %d: differs from VandermondeSolve64s\n", n);
+#ifdef ZP_HAVE_FLINT
+  if (Xf != X || Mf != M) printf("vsolve n %d: differs from FLINT\n", n);
+#endif
+  print_row("vsolve", n, bits, s, c, f, (double)W.size());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -193,6 +271,8 @@ int main(int argc, char **argv) {
       for (int n : {8, 16, 32, 1000, 10000, 100000}) bench_lambda(n, p, bits);
     if (wanted("multieval"))
       for (int n : {8, 16, 32, 1000, 10000}) bench_multieval(n, p, bits);
+    if (wanted("vsolve"))
+      for (int n : {8, 16, 32, 1000, 10000}) bench_vsolve(n, p, bits);
   }
   return 0;
 }

@@ -368,6 +368,16 @@ ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
 ZPOLY64_API void VandermondeSolve64s(const int64_t *V, const int64_t *S, int n,
                                      int64_t *X, int64_t *M, int64_t *Q, int k0,
                                      int64_t p);
+/* VandermondeSolve64s with W of VandermondeSolve64s_itch(n) words,
+ * overlapping no other argument; the same X, M and Q in quasi-linear time
+ * (the transposed solve through a product tree).  Equal nodes, and p not
+ * prime where a product has no inverse, hand the call to VandermondeSolve64s,
+ * with its message and partial outputs. */
+ZPOLY64_API int64_t VandermondeSolve64s_itch(int n);
+ZPOLY64_API void VandermondeSolve64s_scr(const int64_t *V, const int64_t *S,
+                                         int n, int64_t *X, int64_t *M,
+                                         int64_t *Q, int k0, int64_t p,
+                                         int64_t *W);
 /* Q <- A / (x - a) (Q[dA] keeps A[dA]); returns A(a).  Q may be A. */
 ZPOLY64_API int64_t poldiv164s(const int64_t *A, int dA, int64_t a, int64_t *Q,
                                int64_t p, RECIP R);

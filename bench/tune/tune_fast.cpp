@@ -7,7 +7,8 @@
 // prepared modulus against polpowmod64s ((x + r)^((p-1)/2) mod f, the root
 // finder's power; src/fast/powering_crossover.h), and the tree's
 // evaluation of a polynomial of degree n - 1 at n points against
-// polmultieval64s (src/fast/tree_crossover.h).  The search is that of
+// polmultieval64s and the transposed solve against VandermondeSolve64s
+// (src/fast/tree_crossover.h).  The search is that of
 // tune_thresholds (crossover_search.h).  Operands are random residues
 // modulo 2^63 - 25 with a fixed seed.
 //
@@ -25,6 +26,7 @@
 #include "fast/powering_crossover.h"
 #include "fast/prepared_powering.h"
 #include "fast/transform_product.h"
+#include "fast/transposed_solve.h"
 #include "fast/tree_evaluation.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -153,6 +155,32 @@ void tune_eval(Crossover &c, int rounds) {
   }
 }
 
+// n distinct nodes (random words modulo 2^63 - 25 are distinct with
+// overwhelming probability; the solve checks) and n sums, k0 = 0 (the
+// classical solver then spends nothing per node beyond its pass).
+void tune_vsolve(Crossover &c, int rounds) {
+  for (i64 n : c.sizes) {
+    Poly V = random_poly(n - 1), S = random_poly(n - 1);
+    Poly Xc((size_t)n), Mc((size_t)n + 1), Qc((size_t)n + 1);
+    Poly Xt((size_t)n), Mt((size_t)n + 1), Qt((size_t)n + 1);
+    std::vector<i64> W((size_t)zp::fast::solve_layout(n).words);
+    auto classical = [&] {
+      VandermondeSolve64s(V.data(), S.data(), (int)n, Xc.data(), Mc.data(),
+                          Qc.data(), 0, (int64_t)P63);
+    };
+    auto tree = [&] {
+      if (!zp::fast::transposed_solve(V.data(), S.data(), n, Xt.data(),
+                                      Mt.data(), Qt.data(), 0, (i64)P63,
+                                      W.data()))
+        differ("the transposed solve (equal nodes)", n);
+    };
+    classical();
+    tree();
+    if (Xc != Xt || Mc != Mt || Qc != Qt) differ("the transposed solve", n);
+    c.timings.push_back(time_pair(rounds, classical, tree));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -195,9 +223,14 @@ int main(int argc, char **argv) {
                  zp::fast::kMultievalMinPoints,
                  range(256, 1280, 32),
                  {}};
-  Crossover *const all[] = {&mul, &sqr, &div, &pow, &eval};
-  void (*const tune[])(Crossover &, int) = {tune_mul, tune_sqr, tune_div,
-                                            tune_pow, tune_eval};
+  Crossover vsolve{"kVandermondeMinNodes",
+                   "nodes",
+                   zp::fast::kVandermondeMinNodes,
+                   range(8, 160, 8),
+                   {}};
+  Crossover *const all[] = {&mul, &sqr, &div, &pow, &eval, &vsolve};
+  void (*const tune[])(Crossover &, int) = {tune_mul, tune_sqr,  tune_div,
+                                            tune_pow, tune_eval, tune_vsolve};
   const int count = sizeof all / sizeof all[0];
   auto measured = [&](int i) {
     return only == nullptr || strcmp(only, all[i]->name) == 0;

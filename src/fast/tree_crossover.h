@@ -26,6 +26,16 @@ constexpr i64 kTreeBase = 8;
 // hard to beat: its cost per point and coefficient is about 1.2 ns.
 constexpr i64 kMultievalMinPoints = 480;
 
+// VandermondeSolve64s_scr takes the tree from this many nodes.  Distinct
+// random nodes, k0 = 0, same machine, program and primes as above:
+//   n            8    16    24    32    48    64    96   128   160
+//   classical  1.4   4.6   9.1  14.7  32.5  56.1   120   214   354
+//   tree       1.9   4.8   8.0  11.8  21.2  30.5    56    89   115
+// and the tree ahead at every size measured from 24 up to 160, which
+// tune_fast chose.  Up to 128 nodes every product is classical, so the
+// choice holds for every transform kernel.
+constexpr i64 kVandermondeMinNodes = 24;
+
 }  // namespace fast
 }  // namespace zp
 
