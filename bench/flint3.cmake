@@ -8,7 +8,7 @@ if(ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
   find_library(ZP_FLINT3_LIBRARY flint PATHS ${ZPOLY64_FLINT_ROOT}/lib
                NO_DEFAULT_PATH REQUIRED)
   foreach(name bench_eval bench_fast_mul bench_fast_div bench_fast_gcd
-               bench_fast_roots bench_fast_bm)
+               bench_fast_roots bench_fast_bm bench_fast_tree)
     add_executable(${name}_flint3 ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     target_include_directories(${name}_flint3 BEFORE PRIVATE
                                ${ZPOLY64_FLINT_ROOT}/include)

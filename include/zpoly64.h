@@ -206,6 +206,12 @@ ZPOLY64_API int64_t poleval64s(const int64_t *A, int dA, int64_t x, int64_t p);
 /* Y[i] <- A(X[i]) mod p for i < n; Y may be X, not A. */
 ZPOLY64_API void polmultieval64s(const int64_t *A, int dA, const int64_t *X,
                                  int64_t *Y, int n, int64_t p);
+/* polmultieval64s with W of polmultieval64s_itch(dA, n) words, overlapping
+ * no other argument; the same Y in quasi-linear time (a product tree and
+ * its scaled remainders); Y may be X. */
+ZPOLY64_API int64_t polmultieval64s_itch(int dA, int n);
+ZPOLY64_API void polmultieval64s_scr(const int64_t *A, int dA, const int64_t *X,
+                                     int64_t *Y, int n, int64_t p, int64_t *W);
 
 /* ---- Addition and subtraction ----------------------------------------- */
 
@@ -340,6 +346,11 @@ ZPOLY64_API void polsplit64s_scr(int64_t *A, int dA, int64_t *V, int64_t *W,
  * n <= 0 writes the empty product P[0] = 1. */
 ZPOLY64_API void polLambda64s(const int64_t *V, int n, int64_t *P, int64_t *W,
                               int64_t p);
+/* polLambda64s with W of polLambda64s_itch(n) words, overlapping no other
+ * argument; the same P[0..n] in quasi-linear time (the fast products). */
+ZPOLY64_API int64_t polLambda64s_itch(int n);
+ZPOLY64_API void polLambda64s_scr(const int64_t *V, int n, int64_t *P,
+                                  int64_t *W, int64_t p);
 
 /* ---- Berlekamp-Massey -------------------------------------------------- */
 
@@ -372,6 +383,16 @@ ZPOLY64_API int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L,
 ZPOLY64_API void VandermondeSolve64s(const int64_t *V, const int64_t *S, int n,
                                      int64_t *X, int64_t *M, int64_t *Q, int k0,
                                      int64_t p);
+/* VandermondeSolve64s with W of VandermondeSolve64s_itch(n) words,
+ * overlapping no other argument; the same X, M and Q in quasi-linear time
+ * (the transposed solve through a product tree).  Equal nodes, and p not
+ * prime where a product has no inverse, hand the call to VandermondeSolve64s,
+ * with its message and partial outputs. */
+ZPOLY64_API int64_t VandermondeSolve64s_itch(int n);
+ZPOLY64_API void VandermondeSolve64s_scr(const int64_t *V, const int64_t *S,
+                                         int n, int64_t *X, int64_t *M,
+                                         int64_t *Q, int k0, int64_t p,
+                                         int64_t *W);
 /* Q <- A / (x - a) (Q[dA] keeps A[dA]); returns A(a).  Q may be A. */
 ZPOLY64_API int64_t poldiv164s(const int64_t *A, int dA, int64_t a, int64_t *Q,
                                int64_t p, RECIP R);

@@ -5,13 +5,16 @@
 // against polgcd64s for degrees n and n - 1, and the powers modulo a
 // prepared modulus against polpowmod64s ((x + r)^((p-1)/2) mod f, the root
 // finder's power, against the classical squares with the same O(n)
-// products by x + r), and prints each choice with the timings that made it
-// (src/fast/crossover.h, division_crossover.h, gcd_crossover.h and
-// powering_crossover.h take the values).  The search is that of
-// tune_thresholds (crossover_search.h).  Operands are random residues
-// modulo 2^63 - 25 with a fixed seed.
+// products by x + r), the tree's evaluation of a polynomial of degree
+// n - 1 at n points against polmultieval64s and the transposed solve
+// against VandermondeSolve64s, and prints each choice with the timings that
+// made it (src/fast/crossover.h, division_crossover.h, gcd_crossover.h,
+// powering_crossover.h and tree_crossover.h take the values).  The search
+// is that of tune_thresholds (crossover_search.h).  Operands are random
+// residues modulo 2^63 - 25 with a fixed seed.
 //
-// Usage: tune_fast [passes [batches]]   (default 5 passes of 9 batches)
+// Usage: tune_fast [passes [batches [name]]]   (default 5 passes of 9
+// batches, every crossover; a name measures that one alone)
 #include <stdlib.h>
 #include <string.h>
 
@@ -26,6 +29,8 @@
 #include "fast/powering_crossover.h"
 #include "fast/prepared_powering.h"
 #include "fast/transform_product.h"
+#include "fast/transposed_solve.h"
+#include "fast/tree_evaluation.h"
 #include "rng.h"
 #include "zpoly64.h"
 
@@ -163,13 +168,62 @@ void tune_gcd(Crossover &c, int rounds) {
   }
 }
 
+// A polynomial of degree n - 1 at n points.
+void tune_eval(Crossover &c, int rounds) {
+  for (i64 n : c.sizes) {
+    Poly a = random_poly(n - 1), x = random_poly(n - 1);
+    Poly yc((size_t)n), yt((size_t)n);
+    const zp::fast::EvaluationLayout z = zp::fast::evaluation_layout(n - 1, n);
+    std::vector<i64> W((size_t)z.total());
+    auto classical = [&] {
+      polmultieval64s(a.data(), (int)n - 1, x.data(), yc.data(), (int)n,
+                      (int64_t)P63);
+    };
+    auto tree = [&] {
+      zp::fast::evaluate_block(a.data(), n - 1, x.data(), yt.data(), n,
+                               (i64)P63, z, W.data());
+    };
+    classical();
+    tree();
+    if (yc != yt) differ("the tree's evaluation", n);
+    c.timings.push_back(time_pair(rounds, classical, tree));
+  }
+}
+
+// n distinct nodes (random words modulo 2^63 - 25 are distinct with
+// overwhelming probability; the solve checks) and n sums, k0 = 0 (the
+// classical solver then spends nothing per node beyond its pass).
+void tune_vsolve(Crossover &c, int rounds) {
+  for (i64 n : c.sizes) {
+    Poly V = random_poly(n - 1), S = random_poly(n - 1);
+    Poly Xc((size_t)n), Mc((size_t)n + 1), Qc((size_t)n + 1);
+    Poly Xt((size_t)n), Mt((size_t)n + 1), Qt((size_t)n + 1);
+    std::vector<i64> W((size_t)zp::fast::solve_layout(n).words);
+    auto classical = [&] {
+      VandermondeSolve64s(V.data(), S.data(), (int)n, Xc.data(), Mc.data(),
+                          Qc.data(), 0, (int64_t)P63);
+    };
+    auto tree = [&] {
+      if (!zp::fast::transposed_solve(V.data(), S.data(), n, Xt.data(),
+                                      Mt.data(), Qt.data(), 0, (i64)P63,
+                                      W.data()))
+        differ("the transposed solve (equal nodes)", n);
+    };
+    classical();
+    tree();
+    if (Xc != Xt || Mc != Mt || Qc != Qt) differ("the transposed solve", n);
+    c.timings.push_back(time_pair(rounds, classical, tree));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const int passes = argc > 1 ? atoi(argv[1]) : 5;
   const int rounds = argc > 2 ? atoi(argv[2]) : 9;
+  const char *only = argc > 3 ? argv[3] : nullptr;
   if (passes < 1 || rounds < 1) {
-    fprintf(stderr, "usage: tune_fast [passes >= 1 [batches >= 1]]\n");
+    fprintf(stderr, "usage: tune_fast [passes >= 1 [batches >= 1 [name]]]\n");
     return 2;
   }
   const zp::fast::TransformKernel &k = zp::fast::transform_kernel();
@@ -204,28 +258,42 @@ int main(int argc, char **argv) {
                 zp::fast::kPowmodMinModulus,
                 range(48, 320, 16),
                 {}};
-  Crossover *const all[] = {&mul, &sqr, &div, &gcd, &pow};
+  Crossover eval{"kMultievalMinPoints",
+                 "points, and coefficients of the polynomial",
+                 zp::fast::kMultievalMinPoints,
+                 range(256, 1280, 32),
+                 {}};
+  Crossover vsolve{"kVandermondeMinNodes",
+                   "nodes",
+                   zp::fast::kVandermondeMinNodes,
+                   range(8, 160, 8),
+                   {}};
+  Crossover *const all[] = {&mul, &sqr, &div, &gcd, &pow, &eval, &vsolve};
+  void (*const tune[])(Crossover &, int) = {
+      tune_mul, tune_sqr, tune_div, tune_gcd, tune_pow, tune_eval, tune_vsolve};
+  const int count = sizeof all / sizeof all[0];
+  auto measured = [&](int i) {
+    return only == nullptr || strcmp(only, all[i]->name) == 0;
+  };
   for (Crossover *c : all) {
     c->first = "classical";
     c->second = "fast";
   }
-  for (int pass = 0; pass < passes; pass++) {
-    another_pass(mul, tune_mul, rounds);
-    another_pass(sqr, tune_sqr, rounds);
-    another_pass(div, tune_div, rounds);
-    another_pass(gcd, tune_gcd, rounds);
-    another_pass(pow, tune_pow, rounds);
-  }
-  for (Crossover *c : all) {
-    choose(*c);
-    print(*c);
+  for (int pass = 0; pass < passes; pass++)
+    for (int i = 0; i < count; i++)
+      if (measured(i)) another_pass(*all[i], tune[i], rounds);
+  for (int i = 0; i < count; i++) {
+    if (!measured(i)) continue;
+    choose(*all[i]);
+    print(*all[i]);
   }
   printf(
-      "\nfor src/fast/crossover.h, division_crossover.h, gcd_crossover.h and "
-      "powering_crossover.h (%s, %s):\n",
+      "\nfor src/fast/crossover.h, division_crossover.h, gcd_crossover.h, "
+      "powering_crossover.h and tree_crossover.h (%s, %s):\n",
       zpbench::processor_name().c_str(), k.name);
-  for (const Crossover *c : all)
-    printf("  %s = %lld  (compiled %lld)\n", c->name, (long long)c->chosen,
-           (long long)c->compiled);
+  for (int i = 0; i < count; i++)
+    if (measured(i))
+      printf("  %s = %lld  (compiled %lld)\n", all[i]->name,
+             (long long)all[i]->chosen, (long long)all[i]->compiled);
   return 0;
 }
