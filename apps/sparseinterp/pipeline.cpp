@@ -346,7 +346,9 @@ std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
   // distinct nodes, but the line must never reach the result either way.
   StdoutRedirect redirect(2);
   Heartbeat hb(progress, "coefficients of " + std::to_string(n) + " terms");
-  VandermondeSolve64s(V.data(), S, n, X.data(), M.data(), Q.data(), k0, P.m());
+  std::vector<int64_t> W((size_t)VandermondeSolve64s_itch(n));
+  VandermondeSolve64s_scr(V.data(), S, n, X.data(), M.data(), Q.data(), k0,
+                          P.m(), W.data());
   return X;
 }
 
