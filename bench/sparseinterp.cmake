@@ -9,3 +9,22 @@ if(TARGET sparseinterp_core AND TARGET zp_flint)
                              ${PROJECT_SOURCE_DIR}/tests/support)
   zpoly64_warnings(bench_sparseinterp)
 endif()
+
+# The same against a FLINT 3.x built by hand (-DZPOLY64_FLINT_ROOT, as
+# bench/flint3.cmake): the two FLINTs cannot share one process.
+if(TARGET sparseinterp_core AND ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
+  find_library(ZP_FLINT3_LIBRARY flint PATHS ${ZPOLY64_FLINT_ROOT}/lib
+               NO_DEFAULT_PATH REQUIRED)
+  add_executable(bench_sparseinterp_flint3
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/bench_pipeline.cpp)
+  target_include_directories(bench_sparseinterp_flint3 BEFORE PRIVATE
+                             ${ZPOLY64_FLINT_ROOT}/include)
+  target_include_directories(bench_sparseinterp_flint3 PRIVATE
+                             ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(bench_sparseinterp_flint3 PRIVATE sparseinterp_core
+                        benchmark::benchmark ${ZP_FLINT3_LIBRARY} zp_gmp)
+  set_target_properties(bench_sparseinterp_flint3 PROPERTIES
+                        BUILD_RPATH ${ZPOLY64_FLINT_ROOT}/lib)
+  zpoly64_warnings(bench_sparseinterp_flint3)
+endif()

@@ -1,13 +1,14 @@
 // The whole job of sparseinterp on random sparse polynomials (n = 6
-// variables, exponents below 2^10, t = 250 ... 2000 terms) at the default
-// prime, step by step, against the same pipeline built from FLINT 2.9 on the
-// same probes: nmod_berlekamp_massey on the same schedule of tries,
-// nmod_poly_roots, FLINT's Pohlig-Hellman logarithms, and the transposed
-// Vandermonde system solved with FLINT products:
+// variables, exponents below 2^10, t = 250 ... 32000 terms) at the default
+// prime, step by step, against the same pipeline built from FLINT (2.9, or
+// 3.x as bench_sparseinterp_flint3) on the same probes:
+// nmod_berlekamp_massey on the same schedule of tries, nmod_poly_roots, FLINT's
+// Pohlig-Hellman logarithms, and the transposed Vandermonde system solved with
+// FLINT products:
 //   X_j = H(v_j) / (M'(v_j) v_j^s),  M = prod (x - v_j) by a product tree,
 //   H = (M * sum_k S[k] x^(t-1-k)) div x^t,
 // evaluated at the nodes by fast multipoint evaluation.
-// Each iteration runs ours, FLINT's and ours with polsplit64s alone, one
+// Each iteration runs ours, FLINT's and ours with the split alone, one
 // after the other, so that drifting load meets all three alike; every step
 // is timed in processor time.  At exit the harness's table gives the medians
 // and the ratio to FLINT per size (harness.h), and two more tables the share
@@ -85,16 +86,17 @@ std::map<std::pair<int, int>, std::vector<Steps>> g_runs;
 // pipelines agree.
 std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> g_out;
 
-// The roots by polsplit64s alone, for comparison: the program calls
-// polroots64s, whose distinct-root extraction (x^(p-1) mod f and a gcd) only
-// confirms what the recurrence's confirmation already makes near certain.
+// The roots by the split alone, for comparison: the program runs the whole
+// road of polroots64s, whose distinct-root extraction (x^(p-1) mod f and a
+// gcd) only confirms what the recurrence's confirmation already makes near
+// certain.
 std::vector<int64_t> split_only(const std::vector<int64_t> &L, int d,
                                 int64_t p) {
   std::vector<int64_t> A(L.begin(), L.begin() + d + 1), V((size_t)d, 0);
-  std::vector<int64_t> W((size_t)std::max(3 * d - 1, 1));
+  std::vector<int64_t> W((size_t)polsplit64s_itch(d));
   seed = 1;
   mult = UINT64_C(6364136223846793003);
-  polsplit64s(A.data(), d, V.data(), W.data(), p);
+  polsplit64s_scr(A.data(), d, V.data(), W.data(), p);
   return V;
 }
 
@@ -231,7 +233,7 @@ std::string row_name(const char *impl, int t) {
   return std::string("pipeline/") + impl + "/t=" + std::to_string(t);
 }
 
-// One iteration: ours (0), FLINT's (1), ours with polsplit64s alone (2).
+// One iteration: ours (0), FLINT's (1), ours with the split alone (2).
 void run(benchmark::State &state, int t) {
   Job &j = job(t);
   for (auto _ : state) {
@@ -259,10 +261,10 @@ using zpbench::median;
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int sizes[] = {250, 500, 1000, 2000};
-  // About a second of each size: one iteration of 2000 terms takes that.
-  const int iterations[] = {16, 6, 2, 1};
-  for (int i = 0; i < 4; i++)
+  const int sizes[] = {250, 500, 1000, 2000, 4000, 8000, 16000, 32000};
+  // About a second of each size up to 2000 terms, one iteration above.
+  const int iterations[] = {16, 6, 2, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 8; i++)
     benchmark::RegisterBenchmark(
         ("pipeline/t=" + std::to_string(sizes[i])).c_str(), run, sizes[i])
         ->Unit(benchmark::kMillisecond)
@@ -302,7 +304,7 @@ int main(int argc, char **argv) {
         g_out[{t, 0}] == g_out[{t, 1}] && (int)g_out[{t, 0}].size() == t;
     std::printf("%s\n", agree ? "" : "  RESULTS DIFFER");
   }
-  std::printf("ours with polsplit64s alone in place of polroots64s:\n");
+  std::printf("ours with the split alone in place of the whole road:\n");
   for (int t : sizes) {
     auto &c = g_runs[{t, 2}];
     if (c.empty()) continue;
