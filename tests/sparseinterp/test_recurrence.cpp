@@ -4,8 +4,11 @@
 // shifts the half it compares against).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pipeline.h"
 #include "rng.h"
+#include "road_ref.h"
 
 using namespace si;
 
@@ -134,3 +137,54 @@ TEST(Recurrence, ZeroSequenceHasNoRecurrence) {
 }
 
 }  // namespace
+
+namespace {
+
+// prod (x - r) over the roots, times extra, monic.
+std::vector<int64_t> with_roots(const std::vector<int64_t> &roots,
+                                std::vector<int64_t> f, const Mod &P) {
+  for (int64_t r : roots) {
+    std::vector<int64_t> g(f.size() + 1, 0);
+    for (size_t i = 0; i < f.size(); i++) {
+      g[i + 1] = P.add(g[i + 1], f[i]);
+      g[i] = P.sub(g[i], P.mul(f[i], r));
+    }
+    f = g;
+  }
+  return f;
+}
+
+}  // namespace
+
+// The roots of a correct run's recurrence come out as polroots64s orders
+// them; a recurrence that is no product of distinct nonzero linear factors
+// gives fewer distinct roots than its degree, or the root 0, which the
+// pipeline turns down.
+TEST(Roots, SplitAloneOrFewerRoots) {
+  const Mod P(kDefaultPrime);
+  zptest::Rng rng(44);
+  std::vector<int64_t> r(300);
+  for (auto &x : r) x = 1 + (int64_t)rng.below(kDefaultPrime - 1);
+  const std::vector<int64_t> f = with_roots(r, {1}, P);
+  const int d = (int)f.size() - 1;
+  std::vector<int64_t> A = f, V(d), W(3 * d);
+  int count = 0;
+  zptest::captured_stdout(
+      [&] { count = polroots64s(A.data(), d, V.data(), W.data(), P.m()); });
+  ASSERT_EQ(count, d);
+  EXPECT_EQ(find_roots(f, d, P, -1), V);
+
+  const std::vector<int64_t> repeated =
+      with_roots({r[0], r[1]}, f, P);  // two roots twice
+  EXPECT_LT(find_roots(repeated, d + 2, P, -1).size(), (size_t)(d + 2));
+  // x^2 - c for c not a square: no root.
+  int64_t c = 2;
+  while (P.pow(c, (uint64_t)(kDefaultPrime - 1) / 2) == 1) c++;
+  const std::vector<int64_t> rootless = with_roots({}, {P.neg(c), 0, 1}, P),
+                             g = with_roots(r, rootless, P);
+  EXPECT_LT(find_roots(g, d + 2, P, -1).size(), (size_t)(d + 2));
+  const std::vector<int64_t> zero = with_roots({0}, f, P);
+  std::vector<int64_t> z = find_roots(zero, d + 1, P, -1);
+  EXPECT_TRUE(z.size() < (size_t)(d + 1) ||
+              std::find(z.begin(), z.end(), 0) != z.end());
+}
