@@ -1,7 +1,8 @@
 // Terms black box and terms files.  Probes of a known sum of monomials need
 // no general evaluation: monomial k takes the values c_k mu_k^i along the
 // probe sequence, mu_k its value at (alpha_1, ..., alpha_n), so each probe
-// costs one product by a fixed factor per term.
+// costs one product by a fixed factor per term, and a long block of probes
+// is a block of power sums, taken at once (power_sums.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "blackbox.h"
 #include "error.h"
+#include "power_sums.h"
 
 namespace si {
 
@@ -42,6 +44,14 @@ class TermsProbes : public ProbeStream {
     }
   }
   void next(int64_t *out, int count) override {
+    if ((size_t)count >= kBlock && cur_.size() >= kTerms) {
+      // The block's sums at once, then the weights moved past it.
+      if (!sums_) sums_.reset(new PowerSums(mu_, p_));
+      sums_->sums(cur_.data(), count, out);
+      for (size_t k = 0; k < cur_.size(); k++)
+        cur_[k] = p_.mul(cur_[k], p_.pow(mu_[k], (uint64_t)count));
+      return;
+    }
     const Mod &P = p_;
     const size_t t = cur_.size();
     int64_t *cur = cur_.data();
@@ -61,8 +71,12 @@ class TermsProbes : public ProbeStream {
   }
 
  private:
+  // Blocks from this many probes over this many terms take the power
+  // sums' tree (power_sums.h) instead of a product per term and probe.
+  static constexpr size_t kBlock = 256, kTerms = 64;
   Mod p_;
   std::vector<int64_t> cur_, mu_, mu_pre_;
+  std::unique_ptr<PowerSums> sums_;
 };
 
 class TermsBox : public BlackBox {

@@ -11,6 +11,7 @@
 #include "blackbox.h"
 #include "error.h"
 #include "pipeline.h"
+#include "power_sums.h"
 #include "primes.h"
 #include "rng.h"
 #include "si_test_util.h"
@@ -335,3 +336,57 @@ TEST(Progress, HeartbeatTicksDuringALongStep) {
 }
 
 }  // namespace
+
+// Blocks of power sums by the tree against the sums term by term: nodes
+// with repeats, a zero node and zero weights, blocks shorter and longer
+// than the number of nodes.
+TEST(PowerSums, MatchTheSumsTermByTerm) {
+  const Mod P(kDefaultPrime);
+  zptest::Rng rng(55);
+  for (int t : {1, 2, 3, 64, 65, 300}) {
+    std::vector<int64_t> mu((size_t)t), w((size_t)t);
+    for (int k = 0; k < t; k++) {
+      mu[(size_t)k] = (int64_t)rng.below(kDefaultPrime);
+      w[(size_t)k] = (int64_t)rng.below(kDefaultPrime);
+    }
+    if (t > 2) mu[1] = mu[0], mu[2] = 0, w[0] = 0;
+    si::PowerSums sums(mu, P);
+    for (int n : {1, 7, 256, 700}) {
+      std::vector<int64_t> got((size_t)n), cur = w;
+      sums.sums(w.data(), n, got.data());
+      for (int i = 0; i < n; i++) {
+        int64_t s = 0;
+        for (int k = 0; k < t; k++) {
+          s = P.add(s, cur[(size_t)k]);
+          cur[(size_t)k] = P.mul(cur[(size_t)k], mu[(size_t)k]);
+        }
+        ASSERT_EQ(got[(size_t)i], s) << "t=" << t << " n=" << n << " i=" << i;
+      }
+    }
+  }
+}
+
+// A terms box's probes are the same in long blocks (the tree) as one by
+// one.
+TEST(TermsBox, LongBlocksGiveTheSameProbes) {
+  const Mod P(kDefaultPrime);
+  zptest::Rng rng(66);
+  Poly f;
+  f.names = {"x", "y"};
+  for (int k = 0; k < 200; k++) {
+    Term term;
+    term.e = {(si::Exponent)k, (si::Exponent)(3 * k % 17)};
+    term.c.set_si64((int64_t)rng.below(1000) - 500 + (k == 0 ? 1000 : 0));
+    if (term.c.is_zero()) term.c.set_si64(7);
+    f.terms.push_back(term);
+  }
+  f.normalize();
+  std::unique_ptr<BlackBox> box = make_terms_box(f, "terms");
+  const int64_t alpha[2] = {12345, 678910};
+  auto one = box->probes(alpha, 3, P), many = box->probes(alpha, 3, P);
+  std::vector<int64_t> a(1100), b(1100);
+  for (int i = 0; i < 1100; i++) one->next(&a[(size_t)i], 1);
+  many->next(b.data(), 300);
+  many->next(b.data() + 300, 800);
+  EXPECT_EQ(a, b);
+}
