@@ -44,14 +44,11 @@ class TermsProbes : public ProbeStream {
     }
   }
   void next(int64_t *out, int count) override {
-    if ((size_t)count >= kBlock && cur_.size() >= kTerms) {
-      // The block's sums at once, then the weights moved past it.
-      if (!sums_) sums_.reset(new PowerSums(mu_, p_));
-      sums_->sums(cur_.data(), count, out);
-      for (size_t k = 0; k < cur_.size(); k++)
-        cur_[k] = p_.mul(cur_[k], p_.pow(mu_[k], (uint64_t)count));
-      return;
-    }
+    // From the first long block on, every block is one division by the
+    // power sums' modulus (power_sums.h), which carries the weights on.
+    if (!sums_ && (size_t)count >= kBlock && cur_.size() >= kTerms)
+      sums_.reset(new PowerSums(mu_, cur_, p_));
+    if (sums_) return sums_->next(count, out);
     const Mod &P = p_;
     const size_t t = cur_.size();
     int64_t *cur = cur_.data();
@@ -71,8 +68,8 @@ class TermsProbes : public ProbeStream {
   }
 
  private:
-  // Blocks from this many probes over this many terms take the power
-  // sums' tree (power_sums.h) instead of a product per term and probe.
+  // A block of this many probes over this many terms starts the power sums
+  // (power_sums.h) instead of a product per term and probe.
   static constexpr size_t kBlock = 256, kTerms = 64;
   Mod p_;
   std::vector<int64_t> cur_, mu_, mu_pre_;

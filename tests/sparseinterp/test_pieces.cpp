@@ -337,9 +337,9 @@ TEST(Progress, HeartbeatTicksDuringALongStep) {
 
 }  // namespace
 
-// Blocks of power sums by the tree against the sums term by term: nodes
-// with repeats, a zero node and zero weights, blocks shorter and longer
-// than the number of nodes.
+// Power sums block after block against the sums term by term: nodes with
+// repeats, a zero node and zero weights, blocks shorter and longer than the
+// number of nodes.
 TEST(PowerSums, MatchTheSumsTermByTerm) {
   const Mod P(kDefaultPrime);
   zptest::Rng rng(55);
@@ -350,10 +350,11 @@ TEST(PowerSums, MatchTheSumsTermByTerm) {
       w[(size_t)k] = (int64_t)rng.below(kDefaultPrime);
     }
     if (t > 2) mu[1] = mu[0], mu[2] = 0, w[0] = 0;
-    si::PowerSums sums(mu, P);
-    for (int n : {1, 7, 256, 700}) {
-      std::vector<int64_t> got((size_t)n), cur = w;
-      sums.sums(w.data(), n, got.data());
+    si::PowerSums sums(mu, w, P);
+    std::vector<int64_t> cur = w;
+    for (int n : {1, 7, 256, 700, 3}) {  // block after block
+      std::vector<int64_t> got((size_t)n);
+      sums.next(n, got.data());
       for (int i = 0; i < n; i++) {
         int64_t s = 0;
         for (int k = 0; k < t; k++) {
@@ -386,7 +387,9 @@ TEST(TermsBox, LongBlocksGiveTheSameProbes) {
   auto one = box->probes(alpha, 3, P), many = box->probes(alpha, 3, P);
   std::vector<int64_t> a(1100), b(1100);
   for (int i = 0; i < 1100; i++) one->next(&a[(size_t)i], 1);
-  many->next(b.data(), 300);
-  many->next(b.data() + 300, 800);
+  many->next(b.data(), 100);  // term by term, then the divisions
+  many->next(b.data() + 100, 300);
+  many->next(b.data() + 400, 8);
+  many->next(b.data() + 408, 692);
   EXPECT_EQ(a, b);
 }
