@@ -2,7 +2,8 @@
 // (tree_levels.h) by the scaled remainder tree: instead of A mod P at each
 // node P, the first k terms of A / P as a series in 1 / x, which pass to a
 // child by one product with its sibling, of which only a middle slice is
-// needed (a cyclic product then does, half the length of a full one).
+// needed (a cyclic product then does, half the length of a full one, and
+// the two children share the transforms of the parent's series).
 //
 // For a node P of k points let c_j (j >= 1) be the coefficient of x^-j in
 // A / P, and U_P[t] = c_(k-t) for t < k.  For the children L (h points) and
@@ -38,10 +39,20 @@ static inline i64 descent_buffer_words(i64 n) {
 // Words of the products' scratch for nodes of up to n points: products up
 // to n by n words, cyclic ones up to the divisor shape of degree n (the
 // root's inverse takes those too).
+// Words of both children's cyclic products at a node of k points: the
+// residues of all primes but the last for both (k words each), the three
+// transforms and the root table.  Monotone in k.
+static inline i64 sibling_products_words(i64 k) {
+  const TransformLength t = cyclic_shape(k);
+  return 2 * (primes_needed_any_p(k) - 1) * k + 3 * t.L() +
+         root_table_words(t.M());
+}
+
 static inline i64 descent_scratch_words(i64 n) {
-  return larger(polmul64s_itch((int)(n - 1), (int)(n - 1)),
-                transform_cyclic_itch(divisor_cyclic_shape(n),
-                                      primes_needed_any_p(n + 1)));
+  const i64 cyc = transform_cyclic_itch(divisor_cyclic_shape(n),
+                                        primes_needed_any_p(n + 1));
+  return larger(larger(polmul64s_itch((int)(n - 1), (int)(n - 1)), cyc),
+                sibling_products_words(n));
 }
 
 struct Descent {
@@ -52,25 +63,46 @@ struct Descent {
   i64 *S;     // descent_scratch_words(n)
 };
 
-// out[t] <- (U B)[lb + t] + U[t] for t < k - lb: U has k words, B lb.
+// out[t] <- (U B)[lb + t] + U[t] for t < k - lb: U has k words, B lb; the
+// schoolbook sums of the slice only.
 static inline void middle_slice(const Descent &s, const i64 *U, i64 k,
                                 const i64 *B, i64 lb, i64 *out) {
   const i64 p = s.t->p;
-  // The slice costs half the schoolbook product, the cyclic product about
-  // a product of two operands of k / 2 words: it pays a little before such
-  // a product takes the transform, from k = 7/4 of the products' crossover
-  // (224 on IFMA).  IFMA kernel, microseconds for k by k / 2:
-  //   k          160   192   224   256   320   384   512   768
-  //   slice      3.9   4.1   5.7   7.2  12.8  14.7  35.1  68.7
-  //   cyclic     8.1   6.6   5.4   5.4  11.2  11.0  14.2  21.8
-  if (4 * k >= 7 * mul_crossovers().transform) {
-    // Modulo x^L - 1 with L >= k the wrapped words land below lb.
-    cyclic_product(U, k, B, lb, cyclic_shape(k), p, s.C, s.S);
-    for (i64 t = 0; t < k - lb; t++) out[t] = add_mod(s.C[lb + t], U[t], p);
-    return;
-  }
   slice_product(U, B, s.C, k - 1, lb - 1, lb, k - 1, p);
   for (i64 t = 0; t < k - lb; t++) out[t] = add_mod(s.C[t], U[t], p);
+}
+
+// Both children's series through the transform: U_P is transformed once
+// per prime for the products by both siblings (modulo x^L - 1, L >= k, the
+// wrapped words land below the slices).
+static inline void sibling_products(const Descent &s, const i64 *U, i64 k,
+                                    const i64 *L, i64 h, const i64 *R, i64 m,
+                                    i64 *outL, i64 *outR) {
+  const TransformKernel &K = transform_kernel();
+  const TransformLength t = cyclic_shape(k);
+  const i64 p = s.t->p, Lw = t.L(), Mw = t.M();
+  const int r = primes_needed(m, (u64)p);  // h <= m terms in any sum
+  u64 *resL = (u64 *)s.S, *resR = resL + (r - 1) * k;
+  u64 *fu = resR + (r - 1) * k, *fl = fu + Lw, *fr = fl + Lw, *table = fr + Lw;
+  const u64 *yL[kMaxPrimes], *yR[kMaxPrimes];
+  for (int j = 0; j < r; j++) {
+    const NttPrime &P = kNttPrimes[j];
+    K.build_roots(table, Mw, P, false);
+    K.load_forward(U, k - 1, fu, t, P, table);
+    K.load_forward(R, m - 1, fr, t, P, table);
+    K.load_forward(L, h - 1, fl, t, P, table);
+    K.invert_roots(table, Mw, P);
+    u64 *ur = j < r - 1 ? resL + j * k : fr;  // U R: the left child's
+    u64 *ul = j < r - 1 ? resR + j * k : fl;  // U L: the right child's
+    K.inverse_store(fr, fu, k, t, P, table, ur);
+    K.inverse_store(fl, fu, k, t, P, table, ul);
+    yL[j] = ur + m;
+    yR[j] = ul + h;
+  }
+  K.crt(yL, r, h, (u64)p, outL);
+  K.crt(yR, r, m, (u64)p, outR);
+  for (i64 i = 0; i < h; i++) outL[i] = add_mod(outL[i], U[i], p);
+  for (i64 i = 0; i < m; i++) outR[i] = add_mod(outR[i], U[i], p);
 }
 
 // The node of points a .. a + k - 1 at depth d, its series in U[d & 1].
@@ -90,8 +122,22 @@ static inline void descend(const Descent &s, int d, i64 a, i64 k) {
   const i64 h = k / 2, m = k - h;
   const i64 *L = t.level(d + 1) + a, *R = L + h;
   i64 *child = s.U[(d + 1) & 1] + a;
-  middle_slice(s, U, k, R, m, child);
-  middle_slice(s, U, k, L, h, child + h);
+  // A slice costs half the schoolbook product, a cyclic product about a
+  // product of two operands of k / 2 words: the transform pays a little
+  // before such a product takes it, from k = 7/4 of the products'
+  // crossover (224 on IFMA).  IFMA kernel, microseconds for one slice or
+  // cyclic product of k by k / 2 words:
+  //   k          160   192   224   256   320   384   512   768
+  //   slice      3.9   4.1   5.7   7.2  12.8  14.7  35.1  68.7
+  //   cyclic     8.1   6.6   5.4   5.4  11.2  11.0  14.2  21.8
+  // Sharing U_P's transforms between the two children then saved 8 - 12%
+  // of the whole evaluation at 1000 and 10^4 points.
+  if (4 * k >= 7 * mul_crossovers().transform) {
+    sibling_products(s, U, k, L, h, R, m, child, child + h);
+  } else {
+    middle_slice(s, U, k, R, m, child);
+    middle_slice(s, U, k, L, h, child + h);
+  }
   descend(s, d + 1, a, h);
   descend(s, d + 1, a + h, m);
 }

@@ -19,12 +19,14 @@ constexpr i64 kTreeBase = 8;
 // EPYC (Zen 4, IFMA kernel), GCC 12 -O2, one pinned core of a shared
 // machine, from bench/tune/tune_fast (fastest of 3 passes of 5 batches):
 //   n            384   448   480   512   576   640   768  1024  1280
-//   classical    172   231   266   299   374   454   662  1284  1792
-//   tree         192   233   254   252   334   363   440   775  1021
-// and the tree ahead at every size measured from 480 up to 1280, which
-// tune_fast chose.  The classical evaluation's eight Horner chains make it
-// hard to beat: its cost per point and coefficient is about 1.2 ns.
-constexpr i64 kMultievalMinPoints = 480;
+//   classical    163   222   256   295   354   427   625  1078  1640
+//   tree         175   253   307   249   309   330   402   525   755
+// and the tree ahead at every size measured from 512 up to 1280, which
+// tune_fast chose (an earlier run, before the children shared the
+// parent's transforms, chose 480).  The classical evaluation's eight
+// Horner chains make it hard to beat: about 1.1 ns per point and
+// coefficient.
+constexpr i64 kMultievalMinPoints = 512;
 
 // VandermondeSolve64s_scr takes the tree from this many nodes.  Distinct
 // random nodes, k0 = 0, same machine, program and primes as above:
