@@ -1,13 +1,21 @@
 // Round trips: random sparse polynomials through the terms black box come
 // back exactly, over several variable counts and degree bounds, at the
 // default prime and at a 63-bit prime, and with big coefficients over
-// several primes (including a coefficient that vanishes modulo one of them).
+// several primes (including a coefficient that vanishes modulo one of them),
+// and one long round trip of 20,000 terms.
 #include <gtest/gtest.h>
 
 #include "blackbox.h"
 #include "error.h"
 #include "pipeline.h"
 #include "si_test_util.h"
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
+#else
+#define ZP_UNDER_VALGRIND() 0
+#endif
 
 using namespace si;
 
@@ -57,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Terms, RoundTrip, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &i) {
                            return std::string(i.param.name);
                          });
+
+// One long round trip, 20,000 terms in six variables with 60-bit
+// coefficients: the fast family's tiers all the way (a few seconds in a
+// release build; skipped under valgrind, where it would take many minutes).
+TEST(LongRoundTrip, TwentyThousandTerms) {
+  if (ZP_UNDER_VALGRIND()) GTEST_SKIP() << "too long under valgrind";
+  zptest::Rng rng(20000);
+  Poly f = sitest::random_poly(rng, 6, 1024, 20000, 60);
+  auto box = make_terms_box(f, "terms");
+  Result r = interpolate(*box, sitest::quiet_options(kDefaultPrime));
+  ASSERT_EQ(r.poly.terms.size(), f.terms.size());
+  EXPECT_TRUE(sitest::same_poly(r.poly, f));
+}
 
 Poly terms_of(std::vector<std::pair<std::string, std::vector<si::Exponent>>> t,
               int n) {
