@@ -39,6 +39,31 @@ double time_us(F f, int reps) {
   return t[t.size() / 2];
 }
 
+// A row of the fast routines' tables: size and modulus bits, the _scr
+// routine's time, its classical twin's and FLINT's (each -1 when not
+// measured: "-", and no ratio), the two ratios and the words of W per unit.
+inline void print_scr_row(int n, int bits, double scr, double clas, double fl,
+                          double words) {
+  char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
+  if (clas > 0) {
+    snprintf(cl, sizeof cl, "%.0f", clas);
+    snprintf(rc, sizeof rc, "%.3f", scr / clas);
+  }
+  if (fl > 0) {
+    snprintf(ff, sizeof ff, "%.0f", fl);
+    snprintf(rf, sizeof rf, "%.3f", scr / fl);
+  }
+  printf("%8d %5d %12.0f %12s %12s %9s %10s %8.1f\n", n, bits, scr, cl, ff, rc,
+         rf, words);
+  fflush(stdout);
+}
+
+// Its heading, the first column and the unit of the last named.
+inline void print_scr_heading(const char *size, const char *unit) {
+  printf("%8s %5s %12s %12s %12s %9s %10s %8s\n", size, "bits", "scr_us",
+         "classic_us", "flint_us", "scr/clas", "scr/flint", unit);
+}
+
 // The "model name" of /proc/cpuinfo, or "unknown processor".
 inline std::string processor_name() {
   FILE *f = fopen("/proc/cpuinfo", "r");

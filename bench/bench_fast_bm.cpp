@@ -36,8 +36,7 @@ int main() {
 #else
   printf("baseline: none (FLINT not found)\n");
 #endif
-  printf("%8s %5s %12s %12s %12s %9s %10s %8s\n", "t", "bits", "scr_us",
-         "classic_us", "flint_us", "scr/clas", "scr/flint", "W/term");
+  zpbench::print_scr_heading("t", "W/term");
   for (int bits : {63, 50}) {
     const int64_t p = bits == 63 ? P63 : P50;
     for (int t : {100, 1000, 10000, 100000}) {
@@ -80,18 +79,7 @@ int main() {
         printf("t %d: degree differs from FLINT\n", t);
       nmod_berlekamp_massey_clear(B);
 #endif
-      char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
-      if (clas > 0) {
-        snprintf(cl, sizeof cl, "%.0f", clas);
-        snprintf(rc, sizeof rc, "%.3f", scr / clas);
-      }
-      if (fl > 0) {
-        snprintf(ff, sizeof ff, "%.0f", fl);
-        snprintf(rf, sizeof rf, "%.3f", scr / fl);
-      }
-      printf("%8d %5d %12.0f %12s %12s %9s %10s %8.1f\n", t, bits, scr, cl, ff,
-             rc, rf, (double)W.size() / n);
-      fflush(stdout);
+      zpbench::print_scr_row(t, bits, scr, clas, fl, (double)W.size() / n);
     }
   }
   return 0;

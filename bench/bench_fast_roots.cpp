@@ -76,25 +76,9 @@ void quietly(F f) {
   close(saved);
 }
 
-void print_row(int n, int bits, double scr, double clas, double fl,
-               double words) {
-  char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
-  if (clas > 0) {
-    snprintf(cl, sizeof cl, "%.0f", clas);
-    snprintf(rc, sizeof rc, "%.3f", scr / clas);
-  }
-  if (fl > 0) {
-    snprintf(ff, sizeof ff, "%.0f", fl);
-    snprintf(rf, sizeof rf, "%.3f", scr / fl);
-  }
-  printf("%8d %5d %12.0f %12s %12s %9s %10s %8.1f\n", n, bits, scr, cl, ff, rc,
-         rf, words);
-  fflush(stdout);
-}
-
 void heading(const char *what) {
-  printf("\n%s\n%8s %5s %12s %12s %12s %9s %10s %8s\n", what, "degree", "bits",
-         "scr_us", "classic_us", "flint_us", "scr/clas", "scr/flint", "W/coef");
+  printf("\n%s\n", what);
+  zpbench::print_scr_heading("degree", "W/coef");
 }
 
 void power_of_x(const int *sizes, int count) {
@@ -152,7 +136,7 @@ void power_of_x(const int *sizes, int count) {
       nmod_poly_clear(Frev);
       nmod_poly_clear(R);
 #endif
-      print_row(d, bits, scr, clas, fl, (double)W.size() / d);
+      zpbench::print_scr_row(d, bits, scr, clas, fl, (double)W.size() / d);
     }
   }
 }
@@ -202,7 +186,7 @@ void roots(const int *sizes, int count, bool large) {
         nmod_poly_clear(F);
       }
 #endif
-      print_row(d, bits, scr, clas, fl, (double)W.size() / d);
+      zpbench::print_scr_row(d, bits, scr, clas, fl, (double)W.size() / d);
     }
   }
 }

@@ -14,21 +14,13 @@
 #include <vector>
 
 #include "fast/product_tree.h"
+#include "fast_operands.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
 
 namespace {
-
-const int64_t kModuli[] = {2,
-                           3,
-                           7,
-                           65537,
-                           INT64_C(1125899906842597),     // 2^50 - 27
-                           INT64_C(9223372036854775783),  // 2^63 - 25
-                           4,
-                           15,
-                           INT64_C(1) << 62};  // composite
 
 int first_tree_size() {
   int n = 2;
@@ -52,16 +44,11 @@ int count(zpfuzz::Input &in) {
   }
 }
 
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastlambda: %s\n", what);
-  abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zpfuzz::Input in{data, size};
-  const int64_t p = kModuli[in.take(1) % 9];
+  const int64_t p = zpfuzz::kFastModuli[in.take(1) % zpfuzz::kFastModuliCount];
   const unsigned style = (unsigned)in.take(1) % 4;
   uint64_t draws = in.take(8);
   const int n = count(in);
@@ -84,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   polLambda64s(v.data(), n, want.data(), Wc.data(), p);
   polLambda64s_scr(v.data(), n, got.data(), W.data(), p);
   if (memcmp(got.data(), want.data(), words * sizeof(int64_t)) != 0)
-    fail("words differ");
+    FUZZ_FAIL("words differ");
   return 0;
 }

@@ -15,21 +15,13 @@
 #include <vector>
 
 #include "fast/tree_crossover.h"
+#include "fast_operands.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
 
 namespace {
-
-const int64_t kModuli[] = {2,
-                           3,
-                           7,
-                           65537,
-                           INT64_C(1125899906842597),     // 2^50 - 27
-                           INT64_C(9223372036854775783),  // 2^63 - 25
-                           4,
-                           15,
-                           INT64_C(1) << 62};  // composite
 
 struct Shape {
   int dA, n;
@@ -64,16 +56,11 @@ int64_t word(uint64_t r, int64_t p, unsigned style) {
   }
 }
 
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastmultieval: %s\n", what);
-  abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   zpfuzz::Input in{data, size};
-  const int64_t p = kModuli[in.take(1) % 9];
+  const int64_t p = zpfuzz::kFastModuli[in.take(1) % zpfuzz::kFastModuliCount];
   const unsigned form = (unsigned)in.take(1);
   const unsigned style = form % 3;
   const bool in_place = (form >> 2) & 1, wide_points = (form >> 3) & 1;
@@ -99,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     polmultieval64s_scr(a.data(), s.dA, x.data(), y, s.n, p, W.data());
   }
   if (memcmp(got.data(), want.data(), got.size() * sizeof(int64_t)) != 0)
-    fail("values differ");
+    FUZZ_FAIL("values differ");
   return 0;
 }

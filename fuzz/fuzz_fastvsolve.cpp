@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fast/tree_crossover.h"
+#include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "rng.h"
 #include "zpoly64.h"
@@ -73,11 +74,6 @@ std::string printed(F f) {
   return out;
 }
 
-void fail(const char *what) {
-  fprintf(stderr, "fuzz_fastvsolve: %s\n", what);
-  abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -110,14 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     VandermondeSolve64s_scr(in_place ? Xg.data() : V.data(), S.data(), n,
                             Xg.data(), Mg.data(), Qg.data(), k0, p, W.data());
   });
-  if (got != want) fail("messages differ");
+  if (got != want) FUZZ_FAIL("messages differ");
   if (in_place && n >= 1) {
     // Unwritten weights keep the nodes there, as the classical ones keep -7.
     for (size_t j = 0; j < len; j++)
       if (Xw[j] == -7) Xw[j] = V[j];
   }
-  if (n >= 1 && Xg != Xw) fail("X differs");
-  if (Mg != Mw) fail("M differs");
-  if (Qg != Qw) fail("Q differs");
+  if (n >= 1 && Xg != Xw) FUZZ_FAIL("X differs");
+  if (Mg != Mw) FUZZ_FAIL("M differs");
+  if (Qg != Qw) FUZZ_FAIL("Q differs");
   return 0;
 }

@@ -47,10 +47,12 @@ static inline int linear_step(const i64 *f, i64 d, i64 u, i64 p, i64 *c, int dc,
                    : linear_step_by<false>(f, d, u, p, c, dc, a1, a0);
 }
 
-// C[0 .. d-1] <- (a1 x + a0)^n mod f for n >= 2, d >= 2, u = 1 / f[d], by
-// the classical square and division in W (2d - 1 words).  Returns deg C.
-static inline int classical_linear_power(i64 a1, i64 a0, u64 n, const i64 *f,
-                                         int d, i64 u, i64 *C, i64 *W, i64 p) {
+// C[0 .. d-1] <- (a1 x + a0)^n mod f for n >= 1, d >= 2, u = 1 / f[d];
+// square(C, dc) squares C (degree dc) modulo f in place and returns the new
+// degree.  Returns deg C.
+template <class Square>
+static inline int linear_power_with(i64 a1, i64 a0, u64 n, const i64 *f, int d,
+                                    i64 u, i64 *C, i64 p, Square square) {
   const FixedMul f1 = fixed_mul_init((u64)a1, (u64)p),
                  f0 = fixed_mul_init((u64)a0, (u64)p);
   for (int i = 0; i < d; i++) C[i] = 0;
@@ -58,15 +60,23 @@ static inline int classical_linear_power(i64 a1, i64 a0, u64 n, const i64 *f,
   C[1] = a1;
   int dc = trimmed_degree(C, 1);
   for (int b = 62 - (int)clz64(n); b >= 0; b--) {
-    if (dc >= 0) {
-      const int ds = polsqr64s(C, W, dc, p);
-      dc = ds < d ? ds : poldiv64s(W, f, ds, d, p);
-      for (int i = 0; i <= dc; i++) C[i] = W[i];
-      for (int i = dc + 1; i < d; i++) C[i] = 0;
-    }
+    dc = square(C, dc);
     if ((n >> b) & 1) dc = linear_step(f, d, u, p, C, dc, f1, f0);
   }
   return dc;
+}
+
+// The same by the classical square and division in W (2d - 1 words).
+static inline int classical_linear_power(i64 a1, i64 a0, u64 n, const i64 *f,
+                                         int d, i64 u, i64 *C, i64 *W, i64 p) {
+  return linear_power_with(a1, a0, n, f, d, u, C, p, [&](i64 *c, int dc) {
+    if (dc < 0) return dc;
+    const int ds = polsqr64s(c, W, dc, p);
+    const int dr = ds < d ? ds : poldiv64s(W, f, ds, d, p);
+    for (int i = 0; i <= dr; i++) c[i] = W[i];
+    for (int i = dr + 1; i < d; i++) c[i] = 0;
+    return dr;
+  });
 }
 
 }  // namespace fast

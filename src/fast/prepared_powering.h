@@ -31,15 +31,6 @@ static inline i64 window_words(i64 d) {
   return kOddPowers * (d + primes_needed_any_p(d) * Ls);
 }
 
-static inline i64 pow_scalar(i64 a, u64 n, i64 p) {
-  u64 r = 1 % (u64)p, b = (u64)a;
-  for (; n; n >>= 1) {
-    if (n & 1) r = mulmod_word(r, b, (u64)p);
-    b = mulmod_word(b, b, (u64)p);
-  }
-  return (i64)r;
-}
-
 // c <- c^2 mod f.  A square below x^d needs no reduction, and while it
 // is short (the first bits of the exponent) the ordinary square is cheaper
 // than one in the full shape.
@@ -54,17 +45,9 @@ static inline int square_mod(const PreparedModulus &m, i64 *c, int dc) {
 // c <- a^n mod f for a = a1 x + a0, n >= 1; c has d words.
 static inline int linear_power(const PreparedModulus &m, i64 a1, i64 a0, u64 n,
                                i64 *c) {
-  const FixedMul f1 = fixed_mul_init((u64)a1, (u64)m.p),
-                 f0 = fixed_mul_init((u64)a0, (u64)m.p);
-  for (i64 i = 0; i < m.d; i++) c[i] = 0;
-  c[0] = a0;
-  c[1] = a1;
-  int dc = trimmed_degree(c, 1);
-  for (int b = 62 - (int)clz64(n); b >= 0; b--) {
-    dc = square_mod(m, c, dc);
-    if ((n >> b) & 1) dc = linear_step(m.f, m.d, m.u, m.p, c, dc, f1, f0);
-  }
-  return dc;
+  return linear_power_with(
+      a1, a0, n, m.f, (int)m.d, m.u, c, m.p,
+      [&](i64 *x, int dx) { return square_mod(m, x, dx); });
 }
 
 // c <- a^n mod f for a of degree 2 <= da < d, n >= 1, by sliding windows.
@@ -136,7 +119,7 @@ static inline i64 prepared_power_itch(int dA, int dB) {
 static inline int prepared_power(const i64 *A, int dA, u64 n, const i64 *B,
                                  int dB, i64 u, i64 *C, i64 *W, i64 p) {
   if (dA == 0) {
-    C[0] = pow_scalar(A[0], n, p);
+    C[0] = powmod64s(A[0], (int64_t)n, p);
     return C[0] == 0 ? -1 : 0;
   }
   PreparedModulus m;
