@@ -9,11 +9,12 @@ namespace {
 
 class GenericProbes : public ProbeStream {
  public:
-  GenericProbes(std::unique_ptr<Evaluator> ev, const int64_t *alpha, int n,
-                int64_t k0, const Mod &p)
+  GenericProbes(std::unique_ptr<Evaluator> ev, const int64_t *alpha,
+                const int64_t *scale, int n, int64_t k0, const Mod &p)
       : ev_(std::move(ev)), p_(p), alpha_(alpha, alpha + n), x_(n), pre_(n) {
     for (int j = 0; j < n; j++) {
       x_[j] = p.pow(alpha[j], (uint64_t)k0);
+      if (scale) x_[j] = p.mul(x_[j], scale[j]);
       pre_[j] = p.shoup_pre(alpha[j]);
     }
   }
@@ -44,10 +45,12 @@ bool parse_small_int(const std::string &s, int *out) {
 
 }  // namespace
 
-std::unique_ptr<ProbeStream> BlackBox::probes(const int64_t *alpha, int64_t k0,
-                                              const Mod &p) const {
+std::unique_ptr<ProbeStream> BlackBox::scaled_probes(const int64_t *alpha,
+                                                     const int64_t *scale,
+                                                     int64_t k0,
+                                                     const Mod &p) const {
   return std::unique_ptr<ProbeStream>(
-      new GenericProbes(evaluator(p), alpha, nvars(), k0, p));
+      new GenericProbes(evaluator(p), alpha, scale, nvars(), k0, p));
 }
 
 std::unique_ptr<BlackBox> make_blackbox(const std::string &bb) {

@@ -48,10 +48,20 @@ class BlackBox {
   // The --bb text that made this box, for the log.
   virtual std::string describe() const = 0;
   virtual std::unique_ptr<Evaluator> evaluator(const Mod &p) const = 0;
-  // By default one evaluation per probe, the point advanced by one product
-  // per variable; boxes with cheaper geometric sequences override it.
-  virtual std::unique_ptr<ProbeStream> probes(const int64_t *alpha, int64_t k0,
-                                              const Mod &p) const;
+  // The values at the points (alpha_1^k, ..., alpha_n^k), k = k0, k0 + 1, ...
+  std::unique_ptr<ProbeStream> probes(const int64_t *alpha, int64_t k0,
+                                      const Mod &p) const {
+    return scaled_probes(alpha, nullptr, k0, p);
+  }
+  // The values at (c_1 alpha_1^k, ..., c_n alpha_n^k); scale = nullptr
+  // means every c_j = 1.  By default one evaluation per probe, the point
+  // advanced by one product per variable; boxes with cheaper geometric
+  // sequences override it.  evaluator() and scaled_probes() may be called
+  // from several threads at once: each result is used by one thread.
+  virtual std::unique_ptr<ProbeStream> scaled_probes(const int64_t *alpha,
+                                                     const int64_t *scale,
+                                                     int64_t k0,
+                                                     const Mod &p) const;
 
   int nvars() const { return (int)names_.size(); }
   const std::vector<std::string> &names() const { return names_; }

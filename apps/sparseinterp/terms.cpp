@@ -30,13 +30,15 @@ class TermsEvaluator : public Evaluator {
 
 class TermsProbes : public ProbeStream {
  public:
-  TermsProbes(const Poly &f, const int64_t *alpha, int64_t k0, const Mod &p)
+  TermsProbes(const Poly &f, const int64_t *alpha, const int64_t *scale,
+              int64_t k0, const Mod &p)
       : p_(p) {
     for (const Term &t : f.terms) {
-      int64_t mu = 1;
-      for (size_t j = 0; j < t.e.size(); j++)
+      int64_t mu = 1, c = t.c.mod(p.m());
+      for (size_t j = 0; j < t.e.size(); j++) {
         mu = p.mul(mu, p.pow(alpha[j], t.e[j]));
-      int64_t c = t.c.mod(p.m());
+        if (scale) c = p.mul(c, p.pow(scale[j], t.e[j]));
+      }
       if (c == 0) continue;
       cur_.push_back(p.mul(c, p.pow(mu, (uint64_t)k0)));
       mu_.push_back(mu);
@@ -91,9 +93,11 @@ class TermsBox : public BlackBox {
   std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
     return std::unique_ptr<Evaluator>(new TermsEvaluator(f_, p));
   }
-  std::unique_ptr<ProbeStream> probes(const int64_t *alpha, int64_t k0,
-                                      const Mod &p) const override {
-    return std::unique_ptr<ProbeStream>(new TermsProbes(f_, alpha, k0, p));
+  std::unique_ptr<ProbeStream> scaled_probes(const int64_t *alpha,
+                                             const int64_t *scale, int64_t k0,
+                                             const Mod &p) const override {
+    return std::unique_ptr<ProbeStream>(
+        new TermsProbes(f_, alpha, scale, k0, p));
   }
 
  private:

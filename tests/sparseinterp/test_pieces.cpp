@@ -393,3 +393,38 @@ TEST(TermsBox, LongBlocksGiveTheSameProbes) {
   many->next(b.data() + 408, 692);
   EXPECT_EQ(a, b);
 }
+
+// Scaled probes are the box's values at (c_j alpha_j^k): for the terms box
+// (its own stream, short and long blocks) and for an expression (the
+// generic stream over the evaluator).
+TEST(BlackBox, ScaledProbesAreValuesAtScaledPoints) {
+  const Mod P(INT64_C(9223372036854775783));
+  std::unique_ptr<BlackBox> expr = make_blackbox("expr:3*x^5*y-2*y^7+x*y*z+11");
+  Poly f;
+  f.names = {"x", "y", "z"};
+  zptest::Rng rng(67);
+  for (int k = 0; k < 90; k++) {
+    Term term;
+    term.e = {(si::Exponent)(k % 9), (si::Exponent)(k / 9), (si::Exponent)k};
+    term.c.set_si64((int64_t)rng.below(2000) - 1000);
+    if (term.c.is_zero()) term.c.set_si64(5);
+    f.terms.push_back(term);
+  }
+  f.normalize();
+  std::unique_ptr<BlackBox> terms = make_terms_box(f, "terms");
+  const int64_t alpha[3] = {1234567, 89101112, 31415926};
+  const int64_t scale[3] = {271828, 1, 5772156};
+  for (const BlackBox *box : {expr.get(), terms.get()}) {
+    std::unique_ptr<ProbeStream> s = box->scaled_probes(alpha, scale, 4, P);
+    std::vector<int64_t> got(300);
+    s->next(got.data(), 10);
+    s->next(got.data() + 10, 290);
+    std::unique_ptr<Evaluator> ev = box->evaluator(P);
+    for (int k = 0; k < 300; k += 7) {
+      int64_t x[3];
+      for (int j = 0; j < 3; j++)
+        x[j] = P.mul(scale[j], P.pow(alpha[j], (uint64_t)(4 + k)));
+      ASSERT_EQ(got[(size_t)k], ev->eval(x)) << box->describe() << " k=" << k;
+    }
+  }
+}
