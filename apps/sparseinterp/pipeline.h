@@ -132,6 +132,9 @@ struct Options {
                                   // box's own bounds
   int64_t max_terms = kMaxTerms;  // 1..kMaxTerms
   int attempts = 3;               // shifts tried before giving up
+  int jobs = 1;                   // threads (or box copies) for the probes and
+                                  // the coefficient solves; the result does
+                                  // not depend on it
   std::ostream *log = nullptr;    // step and progress lines, or none
   int progress_fd = -1;           // root finder's lines (2: standard error)
 };
