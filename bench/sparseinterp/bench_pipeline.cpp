@@ -8,11 +8,12 @@
 //   X_j = H(v_j) / (M'(v_j) v_j^s),  M = prod (x - v_j) by a product tree,
 //   H = (M * sum_k S[k] x^(t-1-k)) div x^t,
 // evaluated at the nodes by fast multipoint evaluation.
-// Each iteration runs ours, FLINT's and ours with the split alone, one
-// after the other, so that drifting load meets all three alike; every step
-// is timed in processor time.  At exit the harness's table gives the medians
-// and the ratio to FLINT per size (harness.h), and two more tables the share
-// and the median of each step.
+// Each iteration runs ours, FLINT's and ours with the library's split
+// (polsplit64s_scr) in place of the program's descent, one after the other, so
+// that drifting load meets all three alike; every step is timed in processor
+// time.  At exit the harness's table gives the medians and the ratio to FLINT
+// per size (harness.h), and two more tables the share and the median of each
+// step.
 #include <benchmark/benchmark.h>
 #include <flint/nmod.h>
 #include <flint/nmod_poly.h>
@@ -86,10 +87,9 @@ std::map<std::pair<int, int>, std::vector<Steps>> g_runs;
 // pipelines agree.
 std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> g_out;
 
-// The roots by the split alone, for comparison: the program runs the whole
-// road of polroots64s, whose distinct-root extraction (x^(p-1) mod f and a
-// gcd) only confirms what the recurrence's confirmation already makes near
-// certain.
+// The roots by the library's split, for comparison with the program's
+// descent (roots.cpp), which reads many bits of each root's character from
+// one power where the split pays a full power per level.
 std::vector<int64_t> split_only(const std::vector<int64_t> &L, int d,
                                 int64_t p) {
   std::vector<int64_t> A(L.begin(), L.begin() + d + 1), V((size_t)d, 0);
@@ -304,7 +304,7 @@ int main(int argc, char **argv) {
         g_out[{t, 0}] == g_out[{t, 1}] && (int)g_out[{t, 0}].size() == t;
     std::printf("%s\n", agree ? "" : "  RESULTS DIFFER");
   }
-  std::printf("ours with the split alone in place of the whole road:\n");
+  std::printf("ours with polsplit64s_scr in place of the descent:\n");
   for (int t : sizes) {
     auto &c = g_runs[{t, 2}];
     if (c.empty()) continue;

@@ -156,8 +156,9 @@ std::vector<int64_t> with_roots(const std::vector<int64_t> &roots,
 
 }  // namespace
 
-// The roots of a correct run's recurrence come out as polroots64s orders
-// them; a recurrence that is no product of distinct nonzero linear factors
+// The roots of a correct run's recurrence are polroots64s's (in an order of
+// their own); a recurrence that is no product of distinct nonzero linear
+// factors
 // gives fewer distinct roots than its degree, or the root 0, which the
 // pipeline turns down.
 TEST(Roots, SplitAloneOrFewerRoots) {
@@ -172,7 +173,10 @@ TEST(Roots, SplitAloneOrFewerRoots) {
   zptest::captured_stdout(
       [&] { count = polroots64s(A.data(), d, V.data(), W.data(), P.m()); });
   ASSERT_EQ(count, d);
-  EXPECT_EQ(find_roots(f, d, P, -1), V);
+  std::vector<int64_t> got = find_roots(f, d, P, -1);
+  std::sort(got.begin(), got.end());
+  std::sort(V.begin(), V.end());
+  EXPECT_EQ(got, V);
 
   const std::vector<int64_t> repeated =
       with_roots({r[0], r[1]}, f, P);  // two roots twice
@@ -187,4 +191,48 @@ TEST(Roots, SplitAloneOrFewerRoots) {
   std::vector<int64_t> z = find_roots(zero, d + 1, P, -1);
   EXPECT_TRUE(z.size() < (size_t)(d + 1) ||
               std::find(z.begin(), z.end(), 0) != z.end());
+}
+
+// The descent reads up to v bits of each root's character, 2^v the power of
+// 2 in p - 1: every root at primes with v = 1 (plain Cantor-Zassenhaus, a
+// new shift per bit), small v (factors left sharing every bit start again)
+// and large v; and fewer roots for a rootless or repeated factor at v = 1.
+TEST(Roots, EveryRootWhateverThePowerOfTwoInPMinus1) {
+  struct Case {
+    int64_t p;
+    int v;
+    std::vector<int> degrees;
+  };
+  const Case cases[] = {
+      {7, 1, {1, 2, 6}},
+      {97, 5, {1, 2, 3, 40, 96}},
+      {1000003, 1, {1, 2, 3, 40, 300}},
+      {998244353, 23, {2, 17, 300}},
+      {INT64_C(9223372036854775783), 1, {1, 2, 5, 150}},
+      {kDefaultPrime, 57, {1, 2, 3, 4, 5, 64, 97, 700}},
+  };
+  zptest::Rng rng(45);
+  for (const Case &c : cases) {
+    ASSERT_EQ(__builtin_ctzll((uint64_t)c.p - 1), c.v);
+    const Mod P(c.p);
+    for (int d : c.degrees) {
+      std::vector<int64_t> r;
+      while ((int)r.size() < d) {  // distinct and nonzero
+        int64_t x = 1 + (int64_t)rng.below((uint64_t)c.p - 1);
+        if (std::find(r.begin(), r.end(), x) == r.end()) r.push_back(x);
+      }
+      std::vector<int64_t> got = find_roots(with_roots(r, {1}, P), d, P, -1);
+      std::sort(got.begin(), got.end());
+      std::sort(r.begin(), r.end());
+      EXPECT_EQ(got, r) << "p=" << c.p << " d=" << d;
+    }
+  }
+  const Mod P(INT64_C(9223372036854775783));
+  std::vector<int64_t> r = {3, 5, 7, 11, 13};
+  const std::vector<int64_t> f = with_roots(r, {1}, P);
+  EXPECT_LT(find_roots(with_roots({5}, f, P), 6, P, -1).size(), 6u);
+  int64_t c = 2;  // a non-square: x^2 - c has no root
+  while (P.pow(c, (uint64_t)(P.m() - 1) / 2) == 1) c++;
+  const std::vector<int64_t> g = with_roots(r, {P.neg(c), 0, 1}, P);
+  EXPECT_LT(find_roots(g, 7, P, -1).size(), 7u);
 }
