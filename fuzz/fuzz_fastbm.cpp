@@ -4,7 +4,9 @@
 // where only a defined result is promised and the fast routine runs alone),
 // the length (short, or near the half-gcd's crossover), the degree of a
 // planted recurrence (0: random terms), runs of zero terms at either end,
-// and a seed for the terms.
+// and a seed for the terms.  BerlekampMassey64s_more the same on n terms
+// after a call on m of them (m from the input), its W carried on into one
+// of exactly the _itch size for n.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -68,7 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       W2((size_t)BerlekampMassey64s_itch(n));
   const int got = BerlekampMassey64s_scr(s.data(), n, L2.data(), W2.data(), p);
   if (got < -1 || got > t) FUZZ_FAIL("degree out of range");
+  const int m = (int)(in.take(2) % (unsigned)(n > 0 ? n + 1 : 1));
+  std::vector<int64_t> Wm((size_t)BerlekampMassey64s_more_itch(m)),
+      Lm((size_t)m / 2 + 1), L3((size_t)t + 1);
+  BerlekampMassey64s_more(s.data(), 0, m, Lm.data(), Wm.data(), p);
+  std::vector<int64_t> Wn((size_t)BerlekampMassey64s_more_itch(n));
+  for (size_t i = 0; i < Wm.size() && i < Wn.size(); i++) Wn[i] = Wm[i];
+  const int more =
+      BerlekampMassey64s_more(s.data(), m, n, L3.data(), Wn.data(), p);
+  if (more < -1 || more > t) FUZZ_FAIL("degree out of range (more)");
   if (p == (INT64_C(1) << 62)) return 0;
+  if (more != got) FUZZ_FAIL("degree differs (more)");
+  for (int i = 0; i <= got; i++)
+    if (L2[(size_t)i] != L3[(size_t)i]) FUZZ_FAIL("L differs (more)");
   std::vector<int64_t> L1((size_t)t + 1), W1((size_t)(6 * t + 3));
   const int want = BerlekampMassey64s(s.data(), n, L1.data(), W1.data(), p);
   if (got != want) FUZZ_FAIL("degree differs");

@@ -370,6 +370,15 @@ ZPOLY64_API int BerlekampMassey64s(const int64_t *S, int n, int64_t *L,
 ZPOLY64_API int64_t BerlekampMassey64s_itch(int n);
 ZPOLY64_API int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L,
                                        int64_t *W, int64_t p);
+/* BerlekampMassey64s_scr on a growing sequence: the same L and degree for
+ * S[0..n-1], where W (BerlekampMassey64s_more_itch(n) words, overlapping no
+ * other argument) may hold the state of a previous call on the same terms
+ * S[0..m-1], m <= n (m = 0: none), and then only the new terms are paid for.
+ * The state is kept in W's first words: a larger W for a later call must
+ * start with the previous W's words (as realloc keeps them). */
+ZPOLY64_API int64_t BerlekampMassey64s_more_itch(int n);
+ZPOLY64_API int BerlekampMassey64s_more(const int64_t *S, int m, int n,
+                                        int64_t *L, int64_t *W, int64_t p);
 
 /* ---- Vandermonde solver ----------------------------------------------- */
 

@@ -4,6 +4,8 @@
 // shorter than t, leading and trailing zero terms, odd lengths, on both
 // sides of the half-gcd's crossover, at small and large primes and with
 // all-(p - 1) recurrences, W of exactly the _itch size next to a guard page.
+// BerlekampMassey64s_more the same on growing prefixes, its W carried on
+// from call to call.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,4 +130,72 @@ TEST(FastBerlekampMassey, ItchIsMonotoneAndCoversTheClassicalScratch) {
     ASSERT_GE(s, last) << n;
     last = s;
   }
+}
+
+// Prefixes growing as a probe search grows them (by an eighth, from 16) and
+// by irregular steps (one term, odd counts, the same count again, a jump
+// to twice), each call on a W that starts with the previous W's words, the
+// last one of exactly the _itch size before a guard page: every step gives
+// the classical L.  A fresh start (m = 0) and words that are no state
+// (m > 0 on a W of garbage) give it too.
+TEST(FastBerlekampMassey, MoreTermsCarryTheStateOn) {
+  Rng g(0x60E);
+  const int n = 3 * kCross + 500;
+  struct Row {
+    const char *name;
+    int r;         // planted recurrence; 0 for random terms
+    int zeros_at;  // a run of 40 zero terms from here, or -1
+  };
+  const Row rows[] = {{"planted 1", 1, -1},
+                      {"planted 17", 17, -1},
+                      {"planted near n/2", n / 2 - 3, -1},
+                      {"planted large", n / 3, 2 * kCross},
+                      {"random", 0, -1},
+                      {"random, zeros", 0, kCross}};
+  for (int64_t p : {(int64_t)3, (int64_t)65537, P50, P63})
+    for (const Row &row : rows) {
+      Poly s = row.r ? planted(g, n, row.r, p, false) : Poly((size_t)n);
+      if (!row.r)
+        for (auto &x : s) x = g.residue(p);
+      if (row.zeros_at >= 0)
+        for (int k = row.zeros_at; k < row.zeros_at + 40; k++) s[(size_t)k] = 0;
+      std::vector<int> counts;
+      for (int N = 16; N < n; N += std::max(16, N / 8)) counts.push_back(N);
+      for (int N : {kCross + 1, kCross + 2, kCross + 2, 2 * kCross + 3,
+                    2 * kCross + 4, 4 * kCross, n})
+        if (N <= n) counts.push_back(N);
+      std::vector<int64_t> W;
+      int m = 0;
+      for (size_t i = 0; i < counts.size(); i++) {
+        const int N = counts[i];
+        if (N < m) continue;
+        const bool last = i + 1 == counts.size();
+        const size_t words = (size_t)BerlekampMassey64s_more_itch(N);
+        Guarded G(words, false, -3);
+        std::vector<int64_t> next(words, -3);
+        int64_t *w = last ? G.data() : next.data();
+        std::copy(W.begin(), W.begin() + (long)std::min(W.size(), words), w);
+        Poly L((size_t)N / 2 + 1, -5);
+        const int d = BerlekampMassey64s_more(s.data(), m, N, L.data(), w, p);
+        L.resize((size_t)std::max(d + 1, 0));
+        const Found want = classical(Poly(s.begin(), s.begin() + N), p);
+        ASSERT_EQ(d, want.deg) << row.name << " p=" << p << " N=" << N;
+        ASSERT_EQ(L, want.L) << row.name << " p=" << p << " N=" << N;
+        W.assign(w, w + words);
+        m = N;
+      }
+      // No state: a fresh start, and garbage offered as one.
+      for (int fresh_m : {0, n}) {
+        std::vector<int64_t> junk((size_t)BerlekampMassey64s_more_itch(n));
+        for (auto &x : junk) x = (int64_t)g.next() % 7;
+        junk[0] = W[0], junk[1] = p;  // looks like a state at first sight
+        Poly L((size_t)n / 2 + 1);
+        const int d = BerlekampMassey64s_more(s.data(), fresh_m, n, L.data(),
+                                              junk.data(), p);
+        L.resize((size_t)std::max(d + 1, 0));
+        const Found want = classical(s, p);
+        ASSERT_EQ(d, want.deg) << row.name << " fresh m=" << fresh_m;
+        ASSERT_EQ(L, want.L) << row.name << " fresh m=" << fresh_m;
+      }
+    }
 }
