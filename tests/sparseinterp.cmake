@@ -24,6 +24,14 @@ if(TARGET sparseinterp_core)
                          PROPERTIES LABELS sparseinterp)
   endforeach()
 
+  # The cmd: box tests run the example boxes.
+  if(TARGET sparseinterp_test_cmd_box AND TARGET terms_box)
+    target_compile_definitions(sparseinterp_test_cmd_box PRIVATE
+      TERMS_BOX_BIN="$<TARGET_FILE:terms_box>"
+      TOEPLITZ_BOX_PY="${PROJECT_SOURCE_DIR}/examples/boxes/toeplitz_box.py")
+    add_dependencies(sparseinterp_test_cmd_box terms_box)
+  endif()
+
   # The program itself: exit status, and what goes to which stream.  ARGS
   # separates arguments with '|'.
   set(SI_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/run_check.cmake)
