@@ -138,8 +138,9 @@ TEST(CmdBox, TermsBoxRoundTripMatchesTheTermsFile) {
                                            "terms", "--degree", "19"};
   std::vector<std::string> builtin = common, cmd = common;
   builtin.push_back("terms:" + poly);
-  cmd.insert(cmd.end(),
-             {"--vars", "3", std::string("cmd:") + TERMS_BOX_BIN, poly});
+  // --delay-us only slows the box down.
+  cmd.insert(cmd.end(), {"--vars", "3", std::string("cmd:") + TERMS_BOX_BIN,
+                         "--delay-us", "1", poly});
   const Outcome a = run_in_process(builtin), b = run_in_process(cmd);
   EXPECT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(b.status, 0) << b.err;
