@@ -173,7 +173,8 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
         if (have_bb)
           throw input_error("one black box expected, found '" + bb + "' and '" +
                             value() + "'");
-        if (take_box(value(), i)) break;
+        const std::string text = value();  // first: it may advance i
+        if (take_box(text, i)) break;
       } else if (a == "--vars") {
         cmd.names = parse_vars(value());
         have_vars = true;

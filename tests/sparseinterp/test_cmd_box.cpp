@@ -281,10 +281,18 @@ TEST(CmdBox, ArgumentsAfterTheProgramAreItsOwn) {
   // which refuses them, so the run fails instead of taking them.
   TempDir dir;
   const std::string poly = dir.file("p.txt", "3 2 1\n-1 0 4\n");
-  Outcome o = run_program({"-q", "--vars", "2", "--degree", "4",
-                           std::string("cmd:") + TERMS_BOX_BIN, poly});
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "3*x1^2*x2 - x2^4\n");
+  const std::string box = std::string("cmd:") + TERMS_BOX_BIN;
+  const std::vector<std::string> ways[] = {
+      {"-q", "--vars", "2", "--degree", "4", box, poly},
+      {"-q", "--vars", "2", "--degree", "4", "--bb", box, poly},
+      {"-q", "--vars", "2", "--degree", "4", "--bb=" + box, poly},
+  };
+  for (const std::vector<std::string> &args : ways) {
+    const Outcome r = run_in_process(args);
+    EXPECT_EQ(r.status, 0) << args[5] << "\n" << r.err;
+    EXPECT_EQ(r.out, "3*x1^2*x2 - x2^4\n") << args[5];
+  }
+  Outcome o;
   o = run_program({"--vars", "2", "--degree", "4",
                    std::string("cmd:") + TERMS_BOX_BIN, poly, "-q"});
   EXPECT_EQ(o.status, 1);
