@@ -280,7 +280,10 @@ TEST(CmdBox, ArgumentsAfterTheProgramAreItsOwn) {
   // -q and --degree after cmd:PROGRAM belong to the box: here to terms_box,
   // which refuses them, so the run fails instead of taking them.
   TempDir dir;
-  const std::string poly = dir.file("p.txt", "3 2 1\n-1 0 4\n");
+  // Comments, a blank line, a '+' sign and a repeated monomial, as terms:
+  // takes them.
+  const std::string poly =
+      dir.file("p.txt", "# f\n\n3 2 1\n-1 0 4\n+2 1 0\n1 2 1\n");
   const std::string box = std::string("cmd:") + TERMS_BOX_BIN;
   const std::vector<std::string> ways[] = {
       {"-q", "--vars", "2", "--degree", "4", box, poly},
@@ -290,7 +293,7 @@ TEST(CmdBox, ArgumentsAfterTheProgramAreItsOwn) {
   for (const std::vector<std::string> &args : ways) {
     const Outcome r = run_in_process(args);
     EXPECT_EQ(r.status, 0) << args[5] << "\n" << r.err;
-    EXPECT_EQ(r.out, "3*x1^2*x2 - x2^4\n") << args[5];
+    EXPECT_EQ(r.out, "4*x1^2*x2 + 2*x1 - x2^4\n") << args[5];
   }
   Outcome o;
   o = run_program({"--vars", "2", "--degree", "4",
