@@ -28,3 +28,14 @@ if(TARGET sparseinterp_core AND ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
                         BUILD_RPATH ${ZPOLY64_FLINT_ROOT}/lib)
   zpoly64_warnings(bench_sparseinterp_flint3)
 endif()
+
+# The cmd: protocol's cost against the built-in terms: box.
+if(TARGET sparseinterp_core AND TARGET terms_box)
+  add_executable(bench_cmd_box
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/bench_cmd_box.cpp)
+  target_link_libraries(bench_cmd_box PRIVATE sparseinterp_core)
+  target_compile_definitions(bench_cmd_box PRIVATE
+                             TERMS_BOX_BIN="$<TARGET_FILE:terms_box>")
+  add_dependencies(bench_cmd_box terms_box)
+  zpoly64_warnings(bench_cmd_box)
+endif()

@@ -24,6 +24,14 @@ if(TARGET sparseinterp_core)
                          PROPERTIES LABELS sparseinterp)
   endforeach()
 
+  # The cmd: box tests run the example boxes.
+  if(TARGET sparseinterp_test_cmd_box AND TARGET terms_box)
+    target_compile_definitions(sparseinterp_test_cmd_box PRIVATE
+      TERMS_BOX_BIN="$<TARGET_FILE:terms_box>"
+      TOEPLITZ_BOX_PY="${PROJECT_SOURCE_DIR}/examples/boxes/toeplitz_box.py")
+    add_dependencies(sparseinterp_test_cmd_box terms_box)
+  endif()
+
   # The program itself: exit status, and what goes to which stream.  ARGS
   # separates arguments with '|'.
   set(SI_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/run_check.cmake)
@@ -54,4 +62,17 @@ if(TARGET sparseinterp_core)
     STDERR_REGEX "sparseinterp: expression, position 6: expected a number, a variable or '\\('")
   si_run(degree_too_small ARGS "expr:x^9+y|--degree|5" RC 1 STDOUT ""
     STDERR_REGEX "sparseinterp: .*degree bound")
+  si_run(cmd_not_found ARGS "--vars|2|--degree|3|cmd:si_no_such_box_program"
+    RC 2 STDOUT ""
+    STDERR_REGEX "sparseinterp: box cmd:si_no_such_box_program: cannot start 'si_no_such_box_program': No such file or directory")
+  si_run(cmd_needs_degree ARGS "--vars|2|cmd:true" RC 2 STDOUT ""
+    STDERR_REGEX "sparseinterp: cmd:true: --degree is required")
+  # A program that exits at once: the writes to it fail (SIGPIPE must not
+  # kill us) and the run reports the missing answers.
+  si_run(cmd_exits_at_once ARGS "--vars|x,y|--degree|3|cmd:true" RC 1 STDOUT ""
+    STDERR_REGEX "sparseinterp: box cmd:true: closed its output after 0 of the 16 values of a batch and exited with status 0: no valid value for point 0 \\(x = [0-9]+, y = [0-9]+\\) modulo 4179340454199820289\n$")
+  si_run(cmd_passes_arguments
+    ARGS "--vars|1|--degree|1|-q|cmd:sh|-c|read h && echo 1 && exit 5|--degree"
+    RC 1 STDOUT ""
+    STDERR_REGEX "after 1 of the 16 values of a batch and exited with status 5")
 endif()

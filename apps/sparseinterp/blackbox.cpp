@@ -56,7 +56,8 @@ std::unique_ptr<ProbeStream> BlackBox::scaled_probes(const int64_t *alpha,
 std::unique_ptr<BlackBox> make_blackbox(const std::string &bb) {
   if (bb.empty())
     throw input_error(
-        "empty black box: expected expr:\"...\", det:FAMILY:N or terms:FILE");
+        "empty black box: expected expr:\"...\", det:FAMILY:N, terms:FILE or "
+        "cmd:PROGRAM");
   if (bb.compare(0, 5, "expr:") == 0) return make_expr_box(bb.substr(5));
   if (bb.compare(0, 6, "terms:") == 0) {
     std::string path = bb.substr(6);
@@ -79,7 +80,8 @@ std::unique_ptr<BlackBox> make_blackbox(const std::string &bb) {
                       "' (toeplitz, circulant, generic, vandermonde)");
   }
   throw input_error("black box '" + bb +
-                    "': expected expr:\"...\", det:FAMILY:N or terms:FILE");
+                    "': expected expr:\"...\", det:FAMILY:N, terms:FILE or "
+                    "cmd:PROGRAM");
 }
 
 }  // namespace si

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cmd_box.h"
 #include "error.h"
 #include "pipeline.h"
 
@@ -31,6 +32,10 @@ const char kUsage[] =
     "  terms:FILE          lines \"coefficient exponent...\", variables "
     "x1..xn,\n"
     "                      exponents 0 to 2^62 - 1\n"
+    "  cmd:PROGRAM ARGS    your own program, started without a shell, with "
+    "every\n"
+    "                      argument after it; needs --vars and --degree; its\n"
+    "                      protocol is in apps/sparseinterp/README.md\n"
     "options:\n"
     "  --degree D[,D2...]  maximum exponent of every (or of each) variable,\n"
     "                      0 to 2^62 - 1, instead of the black box's own "
@@ -51,14 +56,20 @@ const char kUsage[] =
     "                      (1 to 131071, the default)\n"
     "  --seed S            seed of the shift and the random points (0 to\n"
     "                      2^64 - 1)\n"
+    "  --vars N|A,B,...    the variables of a cmd: box: x1..xN (N from 1 "
+    "to\n"
+    "                      4096), or the names A, B, ... (identifiers)\n"
+    "  --box-timeout S     seconds a cmd: box may stay silent before it is\n"
+    "                      killed (positive, at most 1000000, default 60)\n"
     "  --format text|terms output as 3*x^2*y - 2*z, or as a terms file\n"
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
     "The polynomial goes to standard output; the steps, progress lines of\n"
     "long steps (at most one a second) and any reason for failure to\n"
     "standard error.\n"
-    "Exit status: 0 verified, 1 interpolation failed or the result could not\n"
-    "be written, 2 bad arguments or input.\n";
+    "Exit status: 0 verified, 1 interpolation failed, a cmd: box failed\n"
+    "while running or the result could not be written, 2 bad arguments or\n"
+    "input, or a cmd: program that cannot be started.\n";
 
 // A decimal number without sign or spaces; *big is set when it is 2^64 or
 // more (then *v is UINT64_MAX).
@@ -124,6 +135,17 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     opt.log = &err;
     std::string bb, format = "text";
     bool have_bb = false;
+    CmdBoxConfig cmd;  // argv filled for a cmd: box
+    bool have_vars = false, have_timeout = false;
+    // Everything after a cmd:PROGRAM argument is the program's own.
+    auto take_box = [&](const std::string &text, size_t at) {
+      bb = text;
+      have_bb = true;
+      if (bb.compare(0, 4, "cmd:") != 0) return false;
+      cmd.argv.assign(1, bb.substr(4));
+      cmd.argv.insert(cmd.argv.end(), args.begin() + (long)at + 1, args.end());
+      return true;
+    };
     for (size_t i = 0; i < args.size(); i++) {
       std::string a = args[i], val;
       bool has_val = false;
@@ -151,8 +173,14 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
         if (have_bb)
           throw input_error("one black box expected, found '" + bb + "' and '" +
                             value() + "'");
-        bb = value();
-        have_bb = true;
+        const std::string text = value();  // first: it may advance i
+        if (take_box(text, i)) break;
+      } else if (a == "--vars") {
+        cmd.names = parse_vars(value());
+        have_vars = true;
+      } else if (a == "--box-timeout") {
+        cmd.timeout = parse_box_timeout(value());
+        have_timeout = true;
       } else if (a == "--degree") {
         opt.degree = parse_list(a, value());
       } else if (a == "--prime") {
@@ -181,8 +209,7 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
       } else if (!a.empty() && a[0] == '-') {
         throw input_error("unknown option '" + a + "' (see --help)");
       } else if (!have_bb) {
-        bb = a;
-        have_bb = true;
+        if (take_box(a, i)) break;
       } else {
         throw input_error("one black box expected, found '" + bb + "' and '" +
                           a + "'");
@@ -190,7 +217,23 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     }
     if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
     if (!have_bb) bb = kDefaultBlackBox;
-    std::unique_ptr<BlackBox> box = make_blackbox(bb);
+    std::unique_ptr<BlackBox> box;
+    if (!cmd.argv.empty()) {
+      if (!have_vars)
+        throw input_error(bb +
+                          ": --vars is required (the variables sent to "
+                          "the program)");
+      if (opt.degree.empty())
+        throw input_error(bb +
+                          ": --degree is required (the program's "
+                          "degrees are unknown)");
+      box = make_cmd_box(cmd);
+    } else {
+      if (have_vars || have_timeout)
+        throw input_error(std::string(have_vars ? "--vars" : "--box-timeout") +
+                          ": only for a cmd: black box");
+      box = make_blackbox(bb);
+    }
     Result r = interpolate(*box, opt);
     if (format == "terms")
       out << format_terms(r.poly);
