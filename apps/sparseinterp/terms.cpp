@@ -71,8 +71,10 @@ class TermsProbes : public ProbeStream {
 
  private:
   // A block of this many probes over this many terms starts the power sums
-  // (power_sums.h) instead of a product per term and probe.
-  static constexpr size_t kBlock = 256, kTerms = 64;
+  // (power_sums.h) instead of a product per term and probe: a division of
+  // t + 64 words by t costs about what 64 probes of 64 terms do, and the
+  // probe search asks for blocks of an eighth of its probes.
+  static constexpr size_t kBlock = 64, kTerms = 64;
   Mod p_;
   std::vector<int64_t> cur_, mu_, mu_pre_;
   std::unique_ptr<PowerSums> sums_;

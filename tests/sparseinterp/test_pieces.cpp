@@ -387,8 +387,8 @@ TEST(TermsBox, LongBlocksGiveTheSameProbes) {
   auto one = box->probes(alpha, 3, P), many = box->probes(alpha, 3, P);
   std::vector<int64_t> a(1100), b(1100);
   for (int i = 0; i < 1100; i++) one->next(&a[(size_t)i], 1);
-  many->next(b.data(), 100);  // term by term, then the divisions
-  many->next(b.data() + 100, 300);
+  many->next(b.data(), 30);  // term by term, then the divisions
+  many->next(b.data() + 30, 370);
   many->next(b.data() + 400, 8);
   many->next(b.data() + 408, 692);
   EXPECT_EQ(a, b);
