@@ -1,8 +1,9 @@
 // The interpolation pipeline.  One prime recovers the support: probes at
 // omega^((s + i) E_j), Berlekamp-Massey, roots, logarithms and exponent
 // digits, then the weights by the transposed Vandermonde solver with
-// k0 = s.  Further primes only solve for the coefficients on that support,
-// at a random point, and their Chinese remainder gives integers.
+// k0 = s; bounds that multiply past p - 1 take the grouped road instead
+// (group_support.h).  Further primes only solve for the coefficients on that
+// support, at a random point, and their Chinese remainder gives integers.
 #include "pipeline.h"
 
 #include <stdio.h>
