@@ -28,3 +28,14 @@ if(TARGET sparseinterp_core AND ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
                         BUILD_RPATH ${ZPOLY64_FLINT_ROOT}/lib)
   zpoly64_warnings(bench_sparseinterp_flint3)
 endif()
+
+# Many variables: the support by groups of variables (no FLINT side).
+if(TARGET sparseinterp_core)
+  add_executable(bench_sparseinterp_manyvars
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/bench_manyvars.cpp)
+  target_link_libraries(bench_sparseinterp_manyvars PRIVATE sparseinterp_core
+                                                            benchmark::benchmark)
+  target_include_directories(bench_sparseinterp_manyvars PRIVATE
+                             ${PROJECT_SOURCE_DIR}/tests/support)
+  zpoly64_warnings(bench_sparseinterp_manyvars)
+endif()
