@@ -297,15 +297,22 @@ TEST(GroupedRoad, InputErrorsAndFailures) {
     lost.terms.push_back(std::move(t));
   }
   lost.normalize();
-  Poly cubes = lost;  // exponents of 3 on bounds of 2 (--degree 1)
-  for (Term &t : cubes.terms) {
-    t.c.set_si64(5);
-    t.e.assign(70, 0);
-  }
-  cubes.terms[0].e[3] = 3;
-  cubes.terms[1].e[40] = 1;
-  cubes.terms[2].e[69] = 3;
-  cubes.normalize();
+  // Cubes on bounds of 2 (--degree 1), in 70 variables (two groups): x4^3
+  // wraps into x4*x5 within group 1, x70^3 runs past group 2's bounds.
+  auto cubes = [](std::vector<int> vars) {
+    Poly f;
+    for (int j = 1; j <= 70; j++) f.names.push_back("x" + std::to_string(j));
+    for (int j = 0; j < 70; j += 10) vars.push_back(j);  // degree 1
+    for (int v : vars) {
+      Term t;
+      t.e.assign(70, 0);
+      t.e[(size_t)v] = v % 10 ? 3 : 1;
+      t.c.set_si64(5);
+      f.terms.push_back(std::move(t));
+    }
+    f.normalize();
+    return make_terms_box(f, "terms");
+  };
 
   struct Row {
     const char *name;
@@ -341,13 +348,22 @@ TEST(GroupedRoad, InputErrorsAndFailures) {
        "a coefficient vanishes modulo " + p0 +
            " and the degree bounds are too large to recover the support "
            "modulo 257"},
-      {"a degree bound too small",
-       make_terms_box(cubes, "terms"),
+      {"a digit wrapping into the next variable",
+       cubes({3}),
        {},
        {1},
        1,
        kExitFailure,
-       "a degree bound is too small"},
+       "the exponents found for a node do not give it back: a degree bound is "
+       "too small"},
+      {"a logarithm past its group's bounds",
+       cubes({69}),
+       {},
+       {1},
+       1,
+       kExitFailure,
+       "is not below the product of the degree bounds of group 2, 512: a "
+       "degree bound is too small"},
   };
   for (Row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -365,6 +381,53 @@ TEST(GroupedRoad, InputErrorsAndFailures) {
   }
 }
 
+// A box whose scaled sequences carry one term more than its plain probes:
+// what the groups see when two terms cancel at the random point of the
+// first sequence.  The extra probes of every scaled sequence must catch it.
+class ExtraTermWhenScaled : public BlackBox {
+ public:
+  ExtraTermWhenScaled(const Poly &f, const Poly &more)
+      : plain_(make_terms_box(f, "f")), scaled_(make_terms_box(more, "g")) {
+    names_ = scaled_->names();
+    bounds_ = scaled_->degree_bounds();
+  }
+  std::string describe() const override { return "extra term when scaled"; }
+  std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
+    return plain_->evaluator(p);
+  }
+  std::unique_ptr<ProbeStream> scaled_probes(const int64_t *alpha,
+                                             const int64_t *scale, int64_t k0,
+                                             const Mod &p) const override {
+    return (scale ? scaled_ : plain_)->scaled_probes(alpha, scale, k0, p);
+  }
+
+ private:
+  std::unique_ptr<BlackBox> plain_, scaled_;
+};
+
+TEST(GroupedRoad, ScaledProbesThatDoNotFitTheNodesFail) {
+  zptest::Rng rng(31);
+  const Poly f = with_every_variable(sparse_terms(rng, 70, 20, 4, 30));
+  Poly more = f;
+  Term t;
+  t.e.assign(70, 1);
+  t.c.set_si64(9);
+  more.terms.push_back(t);
+  more.normalize();
+  ExtraTermWhenScaled box(f, more);
+  try {
+    interpolate(box, sitest::quiet_options());
+    ADD_FAILURE() << "scaled probes with an extra term accepted";
+  } catch (const Error &e) {
+    EXPECT_EQ(e.status(), kExitFailure);
+    EXPECT_NE(e.message().find("the probes scaled on group 1 do not fit the " +
+                               std::to_string(f.terms.size()) +
+                               " nodes of the first sequence (3 shifts tried)"),
+              std::string::npos)
+        << e.message();
+  }
+}
+
 // ---- the two large targets (optimised builds only, see ZP_SANITIZED) -----
 
 bool large_targets_skipped() {
@@ -375,7 +438,7 @@ bool large_targets_skipped() {
 // product x_0_s(0) ... x_7_s(7) of a permutation s with its sign.
 TEST(LargeTargets, GenericDeterminantOfOrder8) {
   if (large_targets_skipped())
-    GTEST_SKIP() << "minutes under valgrind, the sanitizers or -O0";
+    GTEST_SKIP() << "a large target: optimised builds only";
   auto box = make_blackbox("det:generic:8");
   Result r = interpolate(*box, sitest::quiet_options());
   ASSERT_EQ(r.poly.terms.size(), 40320u);
@@ -404,7 +467,7 @@ TEST(LargeTargets, GenericDeterminantOfOrder8) {
 // terms file from a fixed seed and read back through terms:FILE.
 TEST(LargeTargets, TwoHundredVariablesFromATermsFile) {
   if (large_targets_skipped())
-    GTEST_SKIP() << "minutes under valgrind, the sanitizers or -O0";
+    GTEST_SKIP() << "a large target: optimised builds only";
   zptest::Rng rng(200);
   const Poly f = sparse_terms(rng, 200, 1000, 6, 40);
   const std::string path = temp_path("200.terms");
