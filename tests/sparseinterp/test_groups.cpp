@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -182,7 +183,7 @@ std::vector<Forced> forced_cases() {
                  Poly want, int rounds = 1) {
     v.push_back({name, std::move(box), o, std::move(want), rounds});
   };
-  {  // 70 variables of degree up to 4 in an expression: 4 groups
+  {  // 70 variables of degree up to 4 in an expression: several groups
     Poly f = with_every_variable(sparse_terms(rng, 70, 40, 4, 40));
     add("expression in 70 variables", make_expr_box(format_text(f)),
         sitest::quiet_options(), f);
