@@ -39,3 +39,14 @@ if(TARGET sparseinterp_core AND TARGET terms_box)
   add_dependencies(bench_cmd_box terms_box)
   zpoly64_warnings(bench_cmd_box)
 endif()
+
+# Many variables: the support by groups of variables (no FLINT side).
+if(TARGET sparseinterp_core)
+  add_executable(bench_sparseinterp_manyvars
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/bench_manyvars.cpp)
+  target_link_libraries(bench_sparseinterp_manyvars PRIVATE sparseinterp_core
+                                                            benchmark::benchmark)
+  target_include_directories(bench_sparseinterp_manyvars PRIVATE
+                             ${PROJECT_SOURCE_DIR}/tests/support)
+  zpoly64_warnings(bench_sparseinterp_manyvars)
+endif()

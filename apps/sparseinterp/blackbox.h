@@ -82,11 +82,8 @@ std::unique_ptr<BlackBox> make_blackbox(const std::string &bb);
 // A polynomial expression in named variables with + - * ^, parentheses and
 // integer constants, compiled once into a straight-line program.  Variables
 // are numbered in order of first appearance.  Parentheses nest at most
-// kMaxNesting deep; more than kMaxKroneckerVariables variables of positive
-// degree are refused (each has a degree bound of at least 2, and the
-// product of the bounds must stay below p - 1 < 2^63).
+// kMaxNesting deep; any number of variables may have positive degree.
 constexpr int kMaxNesting = 1000;
-constexpr int kMaxKroneckerVariables = 62;
 std::unique_ptr<BlackBox> make_expr_box(const std::string &text);
 
 enum class DetFamily { kToeplitz, kCirculant, kGeneric, kVandermonde };

@@ -11,6 +11,7 @@
 // literals from 0 to kMaxExponent.
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <unordered_map>
 
 #include "blackbox.h"
@@ -238,40 +239,28 @@ uint64_t power_terms(uint64_t t, uint64_t e) {
   return (uint64_t)c;
 }
 
-// Degree bounds of one register: the variables of positive degree, sorted,
-// or `too_many` once more than kMaxKroneckerVariables could be positive
-// (then the Kronecker map cannot take the value anyway).  Kept sparse, so
-// that a sum of many variables costs time and memory linear in its length.
+// Degree bounds of one register: the variables of positive degree and
+// their degrees.  Kept sparse, and merged smaller into larger, so that a sum
+// of many variables costs time and memory near linear in its length.
 struct Bounds {
-  std::vector<std::pair<int, uint64_t>> deg;
-  bool too_many = false;
+  std::map<int, uint64_t> deg;
   uint64_t terms = 1;
 };
 
-// Entry-wise max (sums) or saturated sum (products) of two sparse vectors.
-Bounds merge(const Bounds &a, const Bounds &b, bool product) {
+// Entry-wise max (sums) or saturated sum (products) of two sparse vectors,
+// taken from the operands.
+Bounds merge(Bounds &&a, Bounds &&b, bool product) {
   Bounds r;
-  r.too_many = a.too_many || b.too_many;
   r.terms = product ? sat_mul(a.terms, b.terms) : sat_add(a.terms, b.terms);
-  if (r.too_many) return r;
-  size_t i = 0, j = 0;
-  while (i < a.deg.size() || j < b.deg.size()) {
-    if (j == b.deg.size() ||
-        (i < a.deg.size() && a.deg[i].first < b.deg[j].first)) {
-      r.deg.push_back(a.deg[i++]);
-    } else if (i == a.deg.size() || b.deg[j].first < a.deg[i].first) {
-      r.deg.push_back(b.deg[j++]);
-    } else {
-      uint64_t x = a.deg[i].second, y = b.deg[j].second;
-      r.deg.push_back(
-          {a.deg[i].first, product ? sat_add(x, y) : std::max(x, y)});
-      i++;
-      j++;
-    }
-  }
-  if (r.deg.size() > (size_t)kMaxKroneckerVariables) {
-    r.deg.clear();
-    r.too_many = true;
+  if (a.deg.size() < b.deg.size()) std::swap(a.deg, b.deg);
+  r.deg = std::move(a.deg);
+  for (const auto &d : b.deg) {
+    auto it = r.deg.lower_bound(d.first);
+    if (it == r.deg.end() || it->first != d.first)
+      r.deg.emplace_hint(it, d);
+    else
+      it->second = product ? sat_add(it->second, d.second)
+                           : std::max(it->second, d.second);
   }
   return r;
 }
@@ -304,21 +293,20 @@ class ExprBox : public BlackBox {
         case Op::kConst:
           break;
         case Op::kVar:
-          v.deg.push_back({in.a, 1});
+          v.deg.emplace(in.a, 1);
           break;
         case Op::kAdd:
         case Op::kSub:
-          v = merge(x, y, false);
+          v = merge(std::move(x), std::move(y), false);
           break;
         case Op::kMul:
-          v = merge(x, y, true);
+          v = merge(std::move(x), std::move(y), true);
           break;
         case Op::kNeg:
           v = std::move(x);
           break;
         case Op::kPow:
           if (in.e == 0) break;  // the constant 1
-          v.too_many = x.too_many;
           v.deg = std::move(x.deg);
           for (auto &d : v.deg) d.second = sat_mul(d.second, in.e);
           v.terms = power_terms(x.terms, in.e);
@@ -332,11 +320,6 @@ class ExprBox : public BlackBox {
       b[i] = std::move(v);
     }
     const Bounds &top = b.back();
-    if (top.too_many)
-      throw input_error("expression: more than " +
-                        std::to_string(kMaxKroneckerVariables) +
-                        " variables of positive degree; the product of their "
-                        "degree bounds, 2^63 or more, exceeds any p - 1");
     bounds_.assign(names_.size(), 1);
     for (const auto &d : top.deg)
       bounds_[(size_t)d.first] =

@@ -1,8 +1,9 @@
 // The interpolation pipeline.  One prime recovers the support: probes at
 // omega^((s + i) E_j), Berlekamp-Massey, roots, logarithms and exponent
 // digits, then the weights by the transposed Vandermonde solver with
-// k0 = s.  Further primes only solve for the coefficients on that support,
-// at a random point, and their Chinese remainder gives integers.
+// k0 = s; bounds that multiply past p - 1 take the grouped road instead
+// (group_support.h).  Further primes only solve for the coefficients on that
+// support, at a random point, and their Chinese remainder gives integers.
 #include "pipeline.h"
 
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "error.h"
+#include "group_support.h"
 #include "stdout_redirect.h"
 
 namespace si {
@@ -88,9 +90,31 @@ struct Support {
   std::vector<int64_t> coeffs;  // residues at the support prime
 };
 
-// Support and coefficients at one prime with smooth p - 1.
+// The grouped recovery (group_support.h) reporting to the run's log.
+Support grouped_support(const BlackBox &box, const PrimeContext &ctx,
+                        const Kronecker &kr, Run &run) {
+  struct RunLog : StepLog {
+    explicit RunLog(Run &r) : run(r) {}
+    void step(const std::string &name, const std::string &count,
+              double seconds) override {
+      run.step(name, count, seconds);
+    }
+    void note(const std::string &text) override { run.note(text); }
+    Run &run;
+  } log(run);
+  GroupedRun g{run.opt, run.rng, &run.progress, log};
+  GroupedSupport gs = recover_grouped_support(box, ctx, kr.D, g);
+  Support sup;
+  sup.exps = std::move(gs.exps);
+  sup.coeffs = std::move(gs.coeffs);
+  return sup;
+}
+
+// Support and coefficients at one prime with smooth p - 1: by the Kronecker
+// map when the bounds multiply to at most p - 1, else by groups.
 Support recover_support(const BlackBox &box, const PrimeContext &ctx,
                         const Kronecker &kr, Run &run) {
+  if (kr.range > ctx.P.m() - 1) return grouped_support(box, ctx, kr, run);
   const Mod &P = ctx.P;
   const int n = box.nvars();
   std::vector<int64_t> alpha(n);
@@ -433,11 +457,6 @@ void log_header(const BlackBox &box, const std::vector<int64_t> &D, Run &run) {
   run.note(hdr.str());
 }
 
-std::string range_text(int64_t range) {
-  return range == INT64_MAX ? std::string("2^63 or more")
-                            : std::to_string(range);
-}
-
 // A box with more terms than allowed is refused before any probe when the
 // count is known exactly; a mere bound is announced.
 void check_term_bound(const BlackBox &box, const Kronecker &kr, Run &run) {
@@ -482,11 +501,14 @@ void repair_support(const BlackBox &box, const Kronecker &kr,
     throw failure("a coefficient vanishes modulo " + p0 +
                   ", and recovering the support again needs " + e.message());
   }
-  if (kr.range > primes[i] - 1)
-    throw failure("a coefficient vanishes modulo " + p0 +
-                  " and the degree bounds are too large to recover the "
-                  "support modulo " +
-                  std::to_string(primes[i]));
+  // Bounds beyond this p - 1 take the grouped road, which needs each bound
+  // alone to fit.
+  for (int64_t d : kr.D)
+    if (d > primes[i] - 1)
+      throw failure("a coefficient vanishes modulo " + p0 +
+                    " and the degree bounds are too large to recover the "
+                    "support modulo " +
+                    std::to_string(primes[i]));
   Support more = recover_support(box, *ctx, kr, run);
   for (auto &e : more.exps)
     if (std::find(sup->exps.begin(), sup->exps.end(), e) == sup->exps.end())
@@ -579,12 +601,9 @@ Result interpolate(const BlackBox &box, const Options &opt) {
   log_header(box, D, run);
 
   PrimeContext ctx(primes[0]);
-  if (kr.range > primes[0] - 1)
-    throw input_error("the product of the degree bounds, " +
-                      range_text(kr.range) +
-                      ", exceeds p - 1 = " + std::to_string(primes[0] - 1) +
-                      ": the Kronecker map needs distinct exponents modulo "
-                      "p - 1");
+  // Bounds beyond p - 1 take the grouped road; refuse a bound that fits no
+  // group before any probe.
+  if (kr.range > primes[0] - 1) group_variables(D, primes[0], box.names());
   check_term_bound(box, kr, run);
 
   Support sup = recover_support(box, ctx, kr, run);

@@ -1,7 +1,8 @@
-// Ben-Or/Tiwari interpolation with a Kronecker substitution modulo primes
-// with smooth p - 1: the steps of the road (probes, recurrence, roots,
-// logarithms, coefficients), the Chinese remainder step over several primes,
-// and the check against the black box.
+// Ben-Or/Tiwari interpolation with a Kronecker substitution (or, past p - 1,
+// groups of variables: group_support.h) modulo primes with smooth p - 1:
+// the steps of the road (probes, recurrence, roots, logarithms,
+// coefficients), the Chinese remainder step over several primes, and the
+// check against the black box.
 #ifndef SPARSEINTERP_PIPELINE_H
 #define SPARSEINTERP_PIPELINE_H
 

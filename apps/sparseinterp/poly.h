@@ -14,8 +14,8 @@
 namespace si {
 
 // Exponents are carried in 64 bits from every input to the output; each one
-// lies in [0, kMaxExponent] (the Kronecker map needs the product of the
-// degree bounds below p - 1 < 2^63, so no larger exponent can be recovered).
+// lies in [0, kMaxExponent] (a variable's exponents must be distinct modulo
+// p - 1 < 2^63, so no much larger exponent could be recovered).
 using Exponent = uint64_t;
 constexpr Exponent kMaxExponent = (UINT64_C(1) << 62) - 1;
 

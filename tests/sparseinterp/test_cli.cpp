@@ -59,10 +59,20 @@ TEST(Cli, Table) {
      "p - 1 has the factor 456065899 with no prime factor below 2^20"},
     {"composite prime", {"--prime", "4179340454199820291"}, 2, "",
      "expected an odd prime below 2^63"},
-    {"degree product above p - 1", {"expr:x*y*z*u*v", "--degree", "10000"}, 2,
-     "", "exceeds p - 1 = 4179340454199820288"},
+    // Bounds that multiply past p - 1 take the groups of variables; only a
+    // bound past p - 1 on its own is refused.
+    {"degree product above p - 1", {"expr:x*y*z*u*v", "--degree", "10000"}, 0,
+     "x*y*z*u*v\n", "2 groups of variables"},
     {"degree product above a small p - 1", {"det:generic:3", "--prime", "257"},
-     2, "", "the product of the degree bounds, 512, exceeds p - 1 = 256"},
+     0,
+     "x0_0*x1_1*x2_2 - x0_0*x1_2*x2_1 - x0_1*x1_0*x2_2 + x0_1*x1_2*x2_0 + "
+     "x0_2*x1_0*x2_1 - x0_2*x1_1*x2_0\n",
+     "6 terms, verified"},
+    {"one bound above a small p - 1", {"expr:x^300*y", "--prime", "257"}, 2,
+     "", "the exponents of x up to 300 (degree bound 301) are not distinct "
+     "modulo p - 1 = 256"},
+    {"--degree above p - 1", {"expr:x*y", "--degree", "4179340454199820288"},
+     2, "", "are not distinct modulo p - 1 = 4179340454199820288"},
     {"coefficient vanishing modulo one prime of two",
      {"terms:" + vanish, "--primes", "2"}, 0, nullptr, "support misses a term"},
     {"coefficient vanishing modulo the only prime", {"terms:" + vanish}, 1, "",
@@ -87,7 +97,9 @@ TEST(Cli, Table) {
     {"malformed terms file", {"terms:" + bad_file}, 2, "",
      ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
-    {"bounds beyond 2^63", {"terms:" + wide}, 2, "", "2^63 or more"},
+    {"bounds multiplying beyond 2^63", {"terms:" + wide}, 0,
+     "x1^99999*x2^99999*x3^99999*x4^99999*x5^99999 + 1\n",
+     "2 groups of variables"},
     {"unknown family", {"det:hankel:3"}, 2, "", "unknown family 'hankel'"},
     {"bad size", {"det:toeplitz:x"}, 2, "", "expected det:FAMILY:N"},
     {"unknown black box", {"poly:x"}, 2, "", "expected expr:"},
@@ -122,8 +134,10 @@ TEST(Cli, Table) {
     {"deep parentheses", {parens}, 2, "",
      "parentheses nested more than 1000 deep"},
     {"many unary minus signs", {minus130001}, 0, "-x\n", "verified"},
-    {"sum of 15000 variables", {sum15000}, 2, "",
-     "more than 62 variables of positive degree"},
+    // 15000 variables of positive degree are accepted (245 groups); the
+    // parse and the bounds stay fast, and --max-terms stops the probes.
+    {"sum of 15000 variables", {sum15000, "--max-terms", "100"}, 1, "",
+     "more than 100 terms (--max-terms 100)"},
     // The number of terms: an exact count is refused at once, a bound is
     // announced, and --max-terms stops the run.
     {"more terms than the limit", {"det:vandermonde:10"}, 1, "",
