@@ -85,3 +85,13 @@ def test_protocol():
     assert hash(f) == hash(Poly([8, 7, 10], 7))
     assert f.p == 7
     assert {f, Poly([1, 0, 3, 0], 7)} == {f}
+
+
+def test_numpy_scalars_are_integers():
+    f = Poly([1, 2], 7)
+    for c in (np.int64(3), np.uint64(3), np.int32(3)):
+        assert c + f == f + c == Poly([4, 2], 7)
+        assert c * f == Poly([3, 6], 7) and c - f == Poly([2, 5], 7)
+        assert f(c) == 0
+    assert list(f) == [1, 2] and list(Poly([], 7)) == []
+    assert Poly(f, 5) == Poly([1, 2], 5)

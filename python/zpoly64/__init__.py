@@ -6,10 +6,9 @@
 Poly([1, 4, 3, 5, 2], p=7)
 """
 
-from . import _zpoly64
+# The extension's routines exported by name; Poly is built on the others.
+from ._zpoly64 import is_prime
 from ._poly import Poly
-
-is_prime = _zpoly64.is_prime
 
 __all__ = ["Poly", "is_prime"]
 __version__ = "0.1.0"

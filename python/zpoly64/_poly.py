@@ -4,7 +4,7 @@ from __future__ import annotations
 
 import numbers
 import operator
-from typing import Any, Iterable, Union
+from typing import Any, Iterable, Iterator, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -86,6 +86,9 @@ class Poly:
     __slots__ = ("_c", "_p")
     _c: _Coeffs
     _p: int
+    # numpy scalars and arrays defer to Poly's own operators (np.int64(3) + f
+    # is a Poly, not an array of f's coefficients plus 3).
+    __array_ufunc__ = None
 
     def __init__(self, coeffs: Iterable[int] | npt.ArrayLike, p: int) -> None:
         self._p = _modulus(p)
@@ -135,6 +138,10 @@ class Poly:
         if i < 0:
             raise IndexError("coefficient index must be >= 0")
         return int(self._c[i]) if i < len(self._c) else 0
+
+    def __iter__(self) -> Iterator[int]:
+        """The coefficients as ints, lowest degree first."""
+        return iter(self._c.tolist())
 
     def __bool__(self) -> bool:
         return len(self._c) > 0
