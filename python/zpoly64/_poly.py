@@ -99,9 +99,11 @@ class Poly:
 
     @classmethod
     def _of(cls, c: _Coeffs, p: int) -> Poly:
-        """A Poly on the extension's trimmed residues c, as they are."""
+        """A Poly on the extension's trimmed residues c, as they are: a fresh
+        array, nobody else's, so it is made read-only in place."""
+        c.flags.writeable = False
         f = object.__new__(cls)
-        f._c = _frozen(c)
+        f._c = c
         f._p = p
         return f
 
