@@ -55,6 +55,7 @@ CASES = {
     "powmod mixed": (lambda: f.powmod(2, Poly([0, 1], 7)), ValueError),
     # other operands
     "negative exponent": (lambda: f.powmod(-1, f + 1), ValueError),
+    "huge negative exponent": (lambda: f.powmod(-(2**70), f + 1), ValueError),
     "negative power": (lambda: f ** -1, ValueError),
     "roots of 0": (lambda: zero.roots(), ValueError),
     "float operand": (lambda: f + 1.5, TypeError),

@@ -283,6 +283,8 @@ class Poly:
         if m is None:
             raise TypeError("powmod needs a Poly or an int modulus")
         e = operator.index(e)
+        if e < 0:
+            raise ValueError("powmod needs an exponent e >= 0")
         if e < _INT64_LIMIT:
             return Poly._of(_ext.powmod(self._c, e, m._c, self._p), self._p)
         # self^e = (self^(e >> k))^(2^k) * self^(e mod 2^k), each power
