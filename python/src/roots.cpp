@@ -11,8 +11,8 @@ namespace zpy {
 namespace {
 
 // polroots64s_scr resets and draws the library's generator words seed and
-// mult, which are not reentrant.  The lock keeps two threads of this module
-// apart (the GIL is kept as well, so none releases it mid-call); the
+// mult, which are not reentrant.  The lock lets one thread of this module
+// at a time in (the GIL is kept as well, so none releases it mid-call); the
 // module's copy of the library is its own, so no other user of libzpoly64
 // in the process shares those words.
 std::mutex generator_lock;
