@@ -75,6 +75,14 @@ def test_results_and_roots_are_int64_arrays():
     assert q == f and rem == 1
 
 
+def test_pickle_and_copy():
+    import copy
+    import pickle
+    f = Poly([1, 2, 2**62], 2**63 - 25)
+    for g in (pickle.loads(pickle.dumps(f)), copy.copy(f), copy.deepcopy(f)):
+        assert g == f and g.p == f.p and g.coeffs.dtype == np.int64
+
+
 def test_protocol():
     f = Poly([1, 0, 3], 7)
     assert len(f) == 3 and f.degree == 2 and len(Poly([], 7)) == 0

@@ -171,6 +171,11 @@ class Poly:
     def __hash__(self) -> int:
         return hash((self._p, self._c.tobytes()))
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # pickle and copy rebuild through the constructor (no copy of the
+        # reduced words on the way in).
+        return (Poly, (self._c, self._p))
+
     # ---- arithmetic ------------------------------------------------------
 
     def _constant(self, c: int) -> Poly:
