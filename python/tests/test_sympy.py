@@ -19,7 +19,7 @@ X = sympy.Symbol("x")
 
 # sympy's arithmetic is pure Python: sizes stay at a few hundred here (the
 # references of the other files cover the larger ones).
-SIZES = [(1, 1), (4, 9), (40, 25), (150, 170), (400, 260)]
+SIZES = [(1, 1), (4, 9), (40, 25), (150, 170), (300, 210)]
 
 
 def to_sympy(a, p):
