@@ -54,4 +54,41 @@ if(TARGET sparseinterp_core)
     STDERR_REGEX "sparseinterp: expression, position 6: expected a number, a variable or '\\('")
   si_run(degree_too_small ARGS "expr:x^9+y|--degree|5" RC 1 STDOUT ""
     STDERR_REGEX "sparseinterp: .*degree bound")
+
+  # Under mpirun (only when the MPI transport is built, and not in
+  # sanitizer builds, where Open MPI's own allocations at exit read as
+  # leaks): the same output as a plain run, with four ranks.  CI runs as
+  # root, which mpirun refuses unless told.
+  get_property(si_mpi GLOBAL PROPERTY SPARSEINTERP_MPI)
+  if(si_mpi AND MPIEXEC_EXECUTABLE AND NOT ZPOLY64_SANITIZE)
+    set(SI_MPI_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/mpi_check.cmake)
+    function(si_mpi_run name)
+      cmake_parse_arguments(R "" "PLAIN;MPI;RC;STDERR_REGEX" "" ${ARGN})
+      add_test(NAME sparseinterp.mpi.${name}
+        COMMAND ${CMAKE_COMMAND} "-DMPIEXEC=${MPIEXEC_EXECUTABLE}"
+                "-DBIN=$<TARGET_FILE:sparseinterp>" -DRANKS=4
+                "-DPLAIN=${R_PLAIN}" "-DMPI=${R_MPI}" "-DRC=${R_RC}"
+                "-DSTDERR_REGEX=${R_STDERR_REGEX}" -P ${SI_MPI_CHECK})
+      set_tests_properties(sparseinterp.mpi.${name} PROPERTIES
+        LABELS sparseinterp
+        ENVIRONMENT "OMPI_ALLOW_RUN_AS_ROOT=1;OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1")
+    endfunction()
+    si_mpi_run(toeplitz6 PLAIN "det:toeplitz:6|-q|--jobs|1")
+    # 4,104 probes, a second prime and 300 points: every rank gets pieces.
+    si_mpi_run(expr_two_primes
+      PLAIN "expr:(x+y+z+1)^20|--primes|2|--verify|300|-q|--jobs|2")
+    si_mpi_run(terms_file
+      PLAIN "terms:${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/data/terms_600.txt|--format|terms|--primes|3|--jobs|1|-q")
+    # Ranks with different thread counts split by their threads.
+    set(si_args "expr:(x+y+z+1)^20|--verify|100|-q")
+    si_mpi_run(uneven_jobs PLAIN "${si_args}"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|${si_args}|--jobs|1|:|-n|3|$<TARGET_FILE:sparseinterp>|${si_args}|--jobs|3")
+    # A rank whose box fails: rank 0 gives its reason and the status.
+    si_mpi_run(rank_box_fails RC 2
+      STDERR_REGEX "^sparseinterp: rank 1: terms file '/nonexistent/t.txt': cannot be read"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|expr:x+y|:|-n|3|$<TARGET_FILE:sparseinterp>|terms:/nonexistent/t.txt")
+    si_mpi_run(ranks_differ RC 2
+      STDERR_REGEX "^sparseinterp: rank 1 built expr:x\\+z in 2 variables, rank 0 expr:x\\+y in 2 variables"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|expr:x+y|:|-n|3|$<TARGET_FILE:sparseinterp>|expr:x+z")
+  endif()
 endif()
