@@ -108,7 +108,8 @@ void MpiProbeRunner::gather(const std::vector<size_t> &b, int64_t *values,
 
 void MpiProbeRunner::fill(const ProbeSequence &seq, int64_t first,
                           int64_t *values, size_t count) {
-  const std::vector<size_t> b = split_over(count, kMinProbesPerThread, widths_);
+  const std::vector<size_t> b =
+      split_over(count, local_.min_probes_per_thread(), widths_);
   for (size_t r = 1; r < widths_.size(); r++) {
     if (b[r + 1] == b[r]) continue;
     std::vector<int64_t> w = {kProbes,

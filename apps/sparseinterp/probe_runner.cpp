@@ -2,7 +2,9 @@
 #include "probe_runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <thread>
 
@@ -82,6 +84,22 @@ void next_all(ProbeStream &s, int64_t *out, size_t count) {
 }
 }  // namespace
 
+namespace {
+double now() {
+  return std::chrono::duration<double>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+// Starting a thread and handing it work, about.
+constexpr double kThreadStart = 50e-6;
+}  // namespace
+
+size_t ThreadProbeRunner::min_probes_per_thread() const {
+  if (probe_cost_ <= 0) return kMinProbesPerThread;
+  const double m = std::ceil(4 * (kThreadStart + stream_cost_) / probe_cost_);
+  return m < 1 ? 1 : m > 1e9 ? (size_t)1e9 : (size_t)m;
+}
+
 void ThreadProbeRunner::fill(const ProbeSequence &seq, int64_t first,
                              int64_t *values, size_t count) {
   if (count == 0) return;
@@ -89,9 +107,10 @@ void ThreadProbeRunner::fill(const ProbeSequence &seq, int64_t first,
     streams_.clear();
     seq_ = seq;
   }
-  const int threads = threads_for(count, kMinProbesPerThread, jobs_);
-  const std::vector<size_t> b = split_over(
-      count, kMinProbesPerThread, std::vector<int>((size_t)threads, 1));
+  const size_t min_each = min_probes_per_thread();
+  const int threads = threads_for(count, min_each, jobs_);
+  const std::vector<size_t> b =
+      split_over(count, min_each, std::vector<int>((size_t)threads, 1));
   // Each piece takes the stream that stopped where it starts, if any; the
   // others are dropped before any new one is made, so that at most `jobs`
   // live at once.
@@ -102,14 +121,29 @@ void ThreadProbeRunner::fill(const ProbeSequence &seq, int64_t first,
         mine[(size_t)i] = std::move(s.second);
   streams_.clear();
   const int64_t *scale = seq.scale.empty() ? nullptr : seq.scale.data();
-  run_pieces(count, kMinProbesPerThread, threads,
-             [&](int i, size_t begin, size_t end) {
-               std::unique_ptr<ProbeStream> &s = mine[(size_t)i];
-               if (!s)
-                 s = box_.scaled_probes(seq.alpha.data(), scale,
-                                        seq.k0 + first + (int64_t)begin, seq.p);
-               next_all(*s, values + begin, end - begin);
-             });
+  // Each piece's time to make its stream (-1: none made) and to probe.
+  std::vector<double> made((size_t)threads, -1), probed((size_t)threads, 0);
+  run_pieces(count, min_each, threads, [&](int i, size_t begin, size_t end) {
+    std::unique_ptr<ProbeStream> &s = mine[(size_t)i];
+    double t = now();
+    if (!s) {
+      s = box_.scaled_probes(seq.alpha.data(), scale,
+                             seq.k0 + first + (int64_t)begin, seq.p);
+      const double t1 = now();
+      made[(size_t)i] = t1 - t;
+      t = t1;
+    }
+    next_all(*s, values + begin, end - begin);
+    probed[(size_t)i] = now() - t;
+  });
+  // The costs of this request, for the split of the next.
+  double probe_time = 0, make_time = -1;
+  for (int i = 0; i < threads; i++) {
+    probe_time += probed[(size_t)i];
+    make_time = std::max(make_time, made[(size_t)i]);
+  }
+  probe_cost_ = probe_time / (double)count;
+  if (make_time >= 0) stream_cost_ = make_time;
   for (int i = 0; i < threads; i++)
     if (mine[(size_t)i])
       streams_.emplace_back(first + (int64_t)b[(size_t)i + 1],

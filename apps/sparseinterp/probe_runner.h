@@ -42,7 +42,9 @@ class ProbeRunner {
 };
 
 // Below these many probes (points) per thread a request uses fewer threads:
-// starting a stream costs about as much as a few probes of a cheap box.
+// starting a thread and a stream costs about as much as a few hundred probes
+// of a cheap box.  Once a runner has timed its streams, the probes' bound
+// follows the measured costs instead (see min_probes_per_thread).
 constexpr size_t kMinProbesPerThread = 256;
 constexpr size_t kMinPointsPerThread = 16;
 // Largest --jobs.
@@ -77,10 +79,17 @@ class ThreadProbeRunner : public ProbeRunner {
             size_t count) override;
   void eval(const Mod &p, const int64_t *points, size_t count,
             int64_t *values) override;
+  // The shortest piece worth a thread of its own: kMinProbesPerThread
+  // until measured, then enough probes to cost four times the start of a
+  // thread and a stream, so that a box of a millisecond a probe spreads
+  // even short requests while a cheap one keeps them whole.
+  size_t min_probes_per_thread() const;
 
  private:
   const BlackBox &box_;
   int jobs_;
+  double probe_cost_ = 0;   // seconds per probe on one thread, 0: unknown
+  double stream_cost_ = 0;  // seconds to make a stream
   ProbeSequence seq_;
   std::vector<std::pair<int64_t, std::unique_ptr<ProbeStream>>> streams_;
 };

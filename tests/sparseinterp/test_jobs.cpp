@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "blackbox.h"
 #include "error.h"
@@ -56,8 +58,26 @@ TEST(SplitOver, ThreadsForSmallRequests) {
 // ---- the runner against one stream
 // -------------------------------------------
 
+// A stream that waits before each probe, as an external program would.
+class SlowStream : public ProbeStream {
+ public:
+  SlowStream(std::unique_ptr<ProbeStream> s, int wait_us)
+      : s_(std::move(s)), wait_us_(wait_us) {}
+  void next(int64_t *out, int count) override {
+    for (int i = 0; i < count; i++) {
+      std::this_thread::sleep_for(std::chrono::microseconds(wait_us_));
+      s_->next(out + i, 1);
+    }
+  }
+
+ private:
+  std::unique_ptr<ProbeStream> s_;
+  int wait_us_;
+};
+
 // Another box's probes, counting the streams made; a stream starting at or
-// beyond fail_from fails, as a black box that dies part way would.
+// beyond fail_from fails, as a black box that dies part way would, and with
+// wait_us each probe waits that long.
 class CountingBox : public BlackBox {
  public:
   explicit CountingBox(const BlackBox &inner) : inner_(inner) {
@@ -74,10 +94,13 @@ class CountingBox : public BlackBox {
                                              const Mod &p) const override {
     made++;
     if (k0 >= fail_from) throw failure("box died at k = " + std::to_string(k0));
-    return inner_.scaled_probes(alpha, scale, k0, p);
+    std::unique_ptr<ProbeStream> s = inner_.scaled_probes(alpha, scale, k0, p);
+    if (wait_us) s.reset(new SlowStream(std::move(s), wait_us));
+    return s;
   }
   mutable std::atomic<int> made{0};
   int64_t fail_from = INT64_MAX;
+  int wait_us = 0;
 
  private:
   const BlackBox &inner_;
@@ -133,6 +156,25 @@ TEST(ThreadProbeRunner, SameValuesAsOneStreamAcrossRequests) {
   const int before = box.made;
   runner.fill(seq, 3000, v.data() + 3000, 8);
   EXPECT_EQ(box.made, before);
+}
+
+// Probes that take a while: once timed, even short requests are spread in
+// pieces of a few probes, and still give one stream's values.
+TEST(ThreadProbeRunner, SlowProbesInShortPieces) {
+  auto inner = make_blackbox("expr:x^3*y - 2*y^5*z + 7*x*z^2 - 1");
+  CountingBox box(*inner);
+  box.wait_us = 200;
+  ThreadProbeRunner runner(box, 8);
+  const ProbeSequence seq = sequence(3, 77, true);
+  const std::vector<int64_t> want = one_stream(*inner, seq, 300);
+  std::vector<int64_t> got(want.size(), -1);
+  size_t have = 0;
+  for (size_t n : {16, 24, 32, 40, 64, 72, 128, 136, 300}) {
+    runner.fill(seq, (int64_t)have, got.data() + have, n - have);
+    have = n;
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_LT(runner.min_probes_per_thread(), kMinProbesPerThread);
 }
 
 TEST(ThreadProbeRunner, FailingStreamIsReportedAndTheRunnerRecovers) {
