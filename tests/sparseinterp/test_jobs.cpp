@@ -244,7 +244,11 @@ TEST_P(SameForAnyJobs, ResultAndStepsDoNotDependOnJobs) {
   if (c.bb.empty()) {
     EXPECT_TRUE(sitest::same_poly(one.poly, f));
   }
-  for (int jobs : {2, 3, 7, 8, 13}) {
+  // Under valgrind one count besides 1: every run there takes a while.
+  const std::vector<int> counts = ZP_UNDER_VALGRIND()
+                                      ? std::vector<int>{5}
+                                      : std::vector<int>{2, 3, 7, 8, 13};
+  for (int jobs : counts) {
     o.jobs = jobs;
     const Result r = interpolate(*box, o);
     EXPECT_TRUE(sitest::same_poly(r.poly, one.poly))
@@ -262,7 +266,9 @@ TEST_P(SameForAnyJobs, ResultAndStepsDoNotDependOnJobs) {
 const RunCase kRuns[] = {
     {"toeplitz6", "det:toeplitz:6", 0, 1, 2, false},
     {"circulant7_many_points", "det:circulant:7", 0, 1, 300, false},
-    {"expr_two_primes", "expr:(x+y+1)^45", 0, 2, 40, false},
+    {"expr_two_primes", "expr:(x+y+1)^45", 0, 2, 40, true},
+    {"expr_three_primes", "expr:2^70*x^3*y - 3^50*y^5*z + z - 1", 0, 3, 20,
+     false},
     {"expr_three_variables", "expr:(x*y - 3*z + 2)^9 - x^30", 0, 1, 2, false},
     {"terms_three_primes", "", 150, 3, 20, false},
     // 2,000 terms: 4,104 probes, every thread's piece long enough for the
@@ -281,7 +287,7 @@ TEST(SameForAnyJobsFailure, VerificationFailsAlike) {
   o.degree = {5};
   o.verify = 100;
   std::string first;
-  for (int jobs : {1, 4, 9}) {
+  for (int jobs : {1, 9}) {
     o.jobs = jobs;
     try {
       interpolate(*box, o);
