@@ -74,6 +74,7 @@ if(TARGET sparseinterp_core)
         ENVIRONMENT "OMPI_ALLOW_RUN_AS_ROOT=1;OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1")
     endfunction()
     si_mpi_run(toeplitz6 PLAIN "det:toeplitz:6|-q|--jobs|1")
+    si_mpi_run(help PLAIN "--help")
     # 4,104 probes, a second prime and 300 points: every rank gets pieces.
     si_mpi_run(expr_two_primes
       PLAIN "expr:(x+y+z+1)^20|--primes|2|--verify|300|-q|--jobs|2")

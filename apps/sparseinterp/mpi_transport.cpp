@@ -49,6 +49,10 @@ std::vector<int64_t> answer(const BlackBox *box, ThreadProbeRunner *runner,
   const Mod p(w[1]);
   const size_t n = (size_t)w[2], count = (size_t)w[3];
   if ((int)n != box->nvars()) throw failure("request for another black box");
+  const size_t words =
+      w[0] == kProbes ? 7 + n * (w.size() > 6 && w[6] ? 2 : 1) : 4 + n * count;
+  if (w.size() != words || (w[0] != kProbes && w[0] != kPoints))
+    throw failure("malformed request");
   std::vector<int64_t> values(count);
   if (w[0] == kProbes) {
     ProbeSequence seq;

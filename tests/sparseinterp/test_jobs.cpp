@@ -20,6 +20,17 @@
 #define ZP_UNDER_VALGRIND() 0
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZP_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZP_UNDER_SANITIZER 1
+#endif
+#endif
+#ifndef ZP_UNDER_SANITIZER
+#define ZP_UNDER_SANITIZER 0
+#endif
+
 using namespace si;
 
 namespace {
@@ -217,7 +228,7 @@ struct RunCase {
   int terms;
   int64_t nprimes;
   int64_t verify;
-  bool long_run;  // skipped under valgrind
+  bool long_run;  // skipped under valgrind and the sanitizers
 };
 
 void PrintTo(const RunCase &c, std::ostream *os) { *os << c.name; }
@@ -226,7 +237,8 @@ class SameForAnyJobs : public testing::TestWithParam<RunCase> {};
 
 TEST_P(SameForAnyJobs, ResultAndStepsDoNotDependOnJobs) {
   const RunCase &c = GetParam();
-  if (c.long_run && ZP_UNDER_VALGRIND()) GTEST_SKIP() << "long under valgrind";
+  if (c.long_run && (ZP_UNDER_VALGRIND() || ZP_UNDER_SANITIZER))
+    GTEST_SKIP() << "long under valgrind and the sanitizers";
   zptest::Rng rng(31 + (uint64_t)c.terms);
   Poly f;
   std::unique_ptr<BlackBox> box;
