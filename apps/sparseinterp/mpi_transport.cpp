@@ -8,8 +8,11 @@
 
 #include <mpi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
+#include <thread>
 
 #include "error.h"
 
@@ -18,6 +21,21 @@ namespace si {
 namespace {
 
 enum Kind : int64_t { kProbes = 1, kPoints = 2, kStop = 3 };
+
+// Waits for a message without spinning: MPI's own blocking calls poll at
+// full speed, and a rank waiting for its next request (or rank 0 for the
+// last piece) would take a processor from the ranks still probing.  The
+// pauses grow to a millisecond, short beside any piece worth sending.
+void wait_for(int from, int tag, MPI_Status *st) {
+  auto pause = std::chrono::microseconds(20);
+  for (;;) {
+    int flag = 0;
+    MPI_Iprobe(from, tag, MPI_COMM_WORLD, &flag, st);
+    if (flag) return;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(1000));
+  }
+}
 
 void send_words(const std::vector<int64_t> &w, int rank) {
   MPI_Send(w.data(), (int)w.size(), MPI_INT64_T, rank, kTagWork,
@@ -32,7 +50,7 @@ void send_error(int status, const std::string &msg) {
 
 std::vector<int64_t> receive_words(int from, int tag) {
   MPI_Status st;
-  MPI_Probe(from, tag, MPI_COMM_WORLD, &st);
+  wait_for(from, tag, &st);
   int len = 0;
   MPI_Get_count(&st, MPI_INT64_T, &len);
   std::vector<int64_t> w((size_t)len);
@@ -88,7 +106,7 @@ void MpiProbeRunner::gather(const std::vector<size_t> &b, int64_t *values,
   for (size_t r = 1; r < widths_.size(); r++) {
     if (b[r + 1] == b[r]) continue;
     MPI_Status st;
-    MPI_Probe((int)r, MPI_ANY_TAG, MPI_COMM_WORLD, &st);
+    wait_for((int)r, MPI_ANY_TAG, &st);
     if (st.MPI_TAG == kTagValues) {
       MPI_Recv(values + b[r], (int)(b[r + 1] - b[r]), MPI_INT64_T, (int)r,
                kTagValues, MPI_COMM_WORLD, MPI_STATUS_IGNORE);

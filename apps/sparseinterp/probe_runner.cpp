@@ -107,6 +107,21 @@ void ThreadProbeRunner::fill(const ProbeSequence &seq, int64_t first,
     streams_.clear();
     seq_ = seq;
   }
+  if (probe_cost_ <= 0 && jobs_ > 1 && count > 1 && streams_.empty()) {
+    // Nothing timed yet: one probe on its own times the box, and the rest
+    // is split by what it cost, its stream going on with the first piece.
+    const int64_t *scale = seq.scale.empty() ? nullptr : seq.scale.data();
+    const double t0 = now();
+    std::unique_ptr<ProbeStream> s =
+        box_.scaled_probes(seq.alpha.data(), scale, seq.k0 + first, seq.p);
+    const double t1 = now();
+    s->next(values, 1);
+    stream_cost_ = t1 - t0;
+    probe_cost_ = std::max(now() - t1, 1e-9);
+    streams_.emplace_back(first + 1, std::move(s));
+    fill(seq, first + 1, values + 1, count - 1);
+    return;
+  }
   const size_t min_each = min_probes_per_thread();
   const int threads = threads_for(count, min_each, jobs_);
   const std::vector<size_t> b =
