@@ -151,11 +151,13 @@ void ThreadProbeRunner::fill(const ProbeSequence &seq, int64_t first,
     next_all(*s, values + begin, end - begin);
     probed[(size_t)i] = now() - t;
   });
-  // The costs of this request, for the split of the next.
+  // The costs of this request, for the split of the next: the cheapest
+  // stream made, as the first ones of a run also pay for warming up.
   double probe_time = 0, make_time = -1;
   for (int i = 0; i < threads; i++) {
     probe_time += probed[(size_t)i];
-    make_time = std::max(make_time, made[(size_t)i]);
+    const double m = made[(size_t)i];
+    if (m >= 0 && (make_time < 0 || m < make_time)) make_time = m;
   }
   probe_cost_ = probe_time / (double)count;
   if (make_time >= 0) stream_cost_ = make_time;
