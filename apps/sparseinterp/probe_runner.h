@@ -80,9 +80,10 @@ class ThreadProbeRunner : public ProbeRunner {
   void eval(const Mod &p, const int64_t *points, size_t count,
             int64_t *values) override;
   // The shortest piece worth a thread of its own: kMinProbesPerThread
-  // until measured, then enough probes to cost four times the start of a
-  // thread and a stream, so that a box of a millisecond a probe spreads
-  // even short requests while a cheap one keeps them whole.
+  // until measured (the first request on several threads times one probe
+  // first), then enough probes to cost four times the start of a thread
+  // and a stream, so that a box of a millisecond a probe spreads even
+  // short requests while a cheap one keeps them whole.
   size_t min_probes_per_thread() const;
 
  private:
