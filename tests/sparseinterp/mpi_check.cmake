@@ -1,8 +1,8 @@
 # Runs sparseinterp under mpirun.  The mpirun arguments after the options
 # are MPI (several programs separated by ':'), or else -n RANKS BIN PLAIN.
 #   With PLAIN: BIN PLAIN alone must succeed, and the MPI run give the same
-#   exit status and standard output and nothing on standard error (PLAIN
-#   has --quiet): the other ranks print nothing.
+#   exit status and standard output and nothing on standard error but
+#   mpirun's own notices (PLAIN has --quiet): the other ranks print nothing.
 #   Without: the MPI run must end with RC, standard error matching
 #   STDERR_REGEX and nothing on standard output.
 # Lists separate arguments with '|'.
@@ -27,7 +27,12 @@ if(NOT "${PLAIN}" STREQUAL "")
   if(NOT "${out}" STREQUAL "${out1}")
     string(APPEND fail "standard output differs from the plain run's\n")
   endif()
-  if(NOT "${err}" STREQUAL "")
+  # mpirun's own notices (boxed in dashed lines, or "[host:pid] ...") may
+  # come on some machines; nothing else may.
+  string(REGEX REPLACE "-----+\n.*-----+\n" "" ours "${err}")
+  string(REGEX REPLACE "(^|\n)\\[[^]\n]*\\][^\n]*" "" ours "${ours}")
+  string(STRIP "${ours}" ours)
+  if(NOT "${ours}" STREQUAL "")
     string(APPEND fail "standard error should be empty\n")
   endif()
 else()
