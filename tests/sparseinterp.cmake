@@ -69,10 +69,48 @@ if(TARGET sparseinterp_core)
     STDERR_REGEX "sparseinterp: cmd:true: --degree is required")
   # A program that exits at once: the writes to it fail (SIGPIPE must not
   # kill us) and the run reports the missing answers.
-  si_run(cmd_exits_at_once ARGS "--vars|x,y|--degree|3|cmd:true" RC 1 STDOUT ""
+  si_run(cmd_exits_at_once ARGS "--vars|x,y|--degree|3|--jobs|1|cmd:true" RC 1 STDOUT ""
     STDERR_REGEX "sparseinterp: box cmd:true: closed its output after 0 of the 16 values of a batch and exited with status 0: no valid value for point 0 \\(x = [0-9]+, y = [0-9]+\\) modulo 4179340454199820289\n$")
   si_run(cmd_passes_arguments
-    ARGS "--vars|1|--degree|1|-q|cmd:sh|-c|read h && echo 1 && exit 5|--degree"
+    ARGS "--vars|1|--degree|1|-q|--jobs|1|cmd:sh|-c|read h && echo 1 && exit 5|--degree"
     RC 1 STDOUT ""
     STDERR_REGEX "after 1 of the 16 values of a batch and exited with status 5")
+
+  # Under mpirun (only when the MPI transport is built, and not in
+  # sanitizer builds, where Open MPI's own allocations at exit read as
+  # leaks): the same output as a plain run, with four ranks.  CI runs as
+  # root, which mpirun refuses unless told.
+  get_property(si_mpi GLOBAL PROPERTY SPARSEINTERP_MPI)
+  if(si_mpi AND MPIEXEC_EXECUTABLE AND NOT ZPOLY64_SANITIZE)
+    set(SI_MPI_CHECK ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/mpi_check.cmake)
+    function(si_mpi_run name)
+      cmake_parse_arguments(R "" "PLAIN;MPI;RC;STDERR_REGEX" "" ${ARGN})
+      add_test(NAME sparseinterp.mpi.${name}
+        COMMAND ${CMAKE_COMMAND} "-DMPIEXEC=${MPIEXEC_EXECUTABLE}"
+                "-DBIN=$<TARGET_FILE:sparseinterp>" -DRANKS=4
+                "-DPLAIN=${R_PLAIN}" "-DMPI=${R_MPI}" "-DRC=${R_RC}"
+                "-DSTDERR_REGEX=${R_STDERR_REGEX}" -P ${SI_MPI_CHECK})
+      set_tests_properties(sparseinterp.mpi.${name} PROPERTIES
+        LABELS sparseinterp
+        ENVIRONMENT "OMPI_ALLOW_RUN_AS_ROOT=1;OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1")
+    endfunction()
+    si_mpi_run(toeplitz6 PLAIN "det:toeplitz:6|-q|--jobs|1")
+    si_mpi_run(help PLAIN "--help")
+    # 4,104 probes, a second prime and 300 points: every rank gets pieces.
+    si_mpi_run(expr_two_primes
+      PLAIN "expr:(x+y+z+1)^20|--primes|2|--verify|300|-q|--jobs|2")
+    si_mpi_run(terms_file
+      PLAIN "terms:${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/data/terms_600.txt|--format|terms|--primes|3|--jobs|1|-q")
+    # Ranks with different thread counts split by their threads.
+    set(si_args "expr:(x+y+z+1)^20|--verify|100|-q")
+    si_mpi_run(uneven_jobs PLAIN "${si_args}"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|${si_args}|--jobs|1|:|-n|3|$<TARGET_FILE:sparseinterp>|${si_args}|--jobs|3")
+    # A rank whose box fails: rank 0 gives its reason and the status.
+    si_mpi_run(rank_box_fails RC 2
+      STDERR_REGEX "^sparseinterp: rank 1: terms file '/nonexistent/t.txt': cannot be read"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|expr:x+y|:|-n|3|$<TARGET_FILE:sparseinterp>|terms:/nonexistent/t.txt")
+    si_mpi_run(ranks_differ RC 2
+      STDERR_REGEX "^sparseinterp: rank 1 built expr:x\\+z in 2 variables, rank 0 expr:x\\+y in 2 variables"
+      MPI "-n|1|$<TARGET_FILE:sparseinterp>|expr:x+y|:|-n|3|$<TARGET_FILE:sparseinterp>|expr:x+z")
+  endif()
 endif()

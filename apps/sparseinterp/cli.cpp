@@ -1,9 +1,13 @@
 // Argument parsing and the top-level run of sparseinterp.
 #include "cli.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "cmd_box.h"
 #include "error.h"
@@ -64,6 +68,12 @@ const char kUsage[] =
     "                      4096), or the names A, B, ... (identifiers)\n"
     "  --box-timeout S     seconds a cmd: box may stay silent before it is\n"
     "                      killed (positive, at most 1000000, default 60)\n"
+    "  --jobs N            threads for the probes and the check (1 to 1024,\n"
+    "                      default the processors this process may run on);\n"
+    "                      the result does not depend on it; with more than\n"
+    "                      one, step times are wall time.  Under mpirun,\n"
+    "                      rank 0 runs the steps and every rank probes with\n"
+    "                      N threads of its own\n"
     "  --format text|terms output as 3*x^2*y - 2*z, or as a terms file\n"
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
@@ -130,131 +140,174 @@ void finish(std::ostream &out) {
 
 }  // namespace
 
+int default_jobs() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  if (n <= 0) n = (int)std::thread::hardware_concurrency();
+  return std::max(1, std::min(n, kMaxJobs));
+}
+
+Invocation parse_invocation(const std::vector<std::string> &args,
+                            std::ostream &err, int progress_fd) {
+  Invocation inv;
+  Options &opt = inv.opt;
+  opt.progress_fd = progress_fd;
+  opt.log = &err;
+  opt.jobs = default_jobs();
+  std::string &bb = inv.bb, &format = inv.format;
+  bool have_bb = false;
+  // Everything after a cmd:PROGRAM argument is the program's own.
+  auto take_box = [&](const std::string &text, size_t at) {
+    bb = text;
+    have_bb = true;
+    if (bb.compare(0, 4, "cmd:") != 0) return false;
+    inv.cmd.argv.assign(1, bb.substr(4));
+    inv.cmd.argv.insert(inv.cmd.argv.end(), args.begin() + (long)at + 1,
+                        args.end());
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); i++) {
+    std::string a = args[i], val;
+    bool has_val = false;
+    size_t eq = a.find('=');
+    if (a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      val = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      has_val = true;
+    }
+    auto value = [&]() -> std::string {
+      if (has_val) return val;
+      if (i + 1 >= args.size()) throw input_error(a + ": a value expected");
+      return args[++i];
+    };
+    auto flag = [&]() {
+      if (has_val)
+        throw input_error(a + ": takes no value, found '" + val + "'");
+    };
+    if (a == "-h" || a == "--help") {
+      flag();
+      inv.help = true;
+      return inv;
+    } else if (a == "--bb") {
+      if (have_bb)
+        throw input_error("one black box expected, found '" + bb + "' and '" +
+                          value() + "'");
+      const std::string text = value();  // first: it may advance i
+      if (take_box(text, i)) break;
+    } else if (a == "--vars") {
+      inv.cmd.names = parse_vars(value());
+      inv.have_vars = true;
+    } else if (a == "--box-timeout") {
+      inv.cmd.timeout = parse_box_timeout(value());
+      inv.have_timeout = true;
+    } else if (a == "--degree") {
+      opt.degree = parse_list(a, value());
+    } else if (a == "--prime") {
+      opt.primes = parse_list(a, value());
+    } else if (a == "--primes") {
+      opt.nprimes = parse_count(a, value());
+    } else if (a == "--verify") {
+      opt.verify = parse_count(a, value());
+    } else if (a == "--max-terms") {
+      opt.max_terms = parse_count(a, value());
+    } else if (a == "--jobs") {
+      const int64_t j = parse_count(a, value());
+      if (j < 1 || j > kMaxJobs)
+        throw input_error(
+            "--jobs: expected a count from 1 to " + std::to_string(kMaxJobs) +
+            ", found " +
+            (j == INT64_MAX ? std::string("2^63 or more") : std::to_string(j)));
+      opt.jobs = (int)j;
+    } else if (a == "--seed") {
+      std::string v = value();
+      if (!parse_u64(v, &opt.seed))
+        throw input_error(
+            "--seed: expected an integer from 0 to 2^64 - 1, "
+            "found '" +
+            v + "'");
+    } else if (a == "--format") {
+      format = value();
+      if (format != "text" && format != "terms")
+        throw input_error("--format: expected text or terms, found '" + format +
+                          "'");
+    } else if (a == "-q" || a == "--quiet") {
+      flag();
+      opt.log = nullptr;
+    } else if (!a.empty() && a[0] == '-') {
+      throw input_error("unknown option '" + a + "' (see --help)");
+    } else if (!have_bb) {
+      if (take_box(a, i)) break;
+    } else {
+      throw input_error("one black box expected, found '" + bb + "' and '" + a +
+                        "'");
+    }
+  }
+  if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
+  return inv;
+}
+
+std::unique_ptr<BlackBox> make_box(const Invocation &inv) {
+  if (!inv.cmd.argv.empty()) {
+    if (!inv.have_vars)
+      throw input_error(inv.bb +
+                        ": --vars is required (the variables sent to the "
+                        "program)");
+    if (inv.opt.degree.empty())
+      throw input_error(inv.bb +
+                        ": --degree is required (the program's degrees are "
+                        "unknown)");
+    return make_cmd_box(inv.cmd);
+  }
+  if (inv.have_vars || inv.have_timeout)
+    throw input_error(std::string(inv.have_vars ? "--vars" : "--box-timeout") +
+                      ": only for a cmd: black box");
+  return make_blackbox(inv.bb);
+}
+
+void write_usage(std::ostream &out) {
+  out << kUsage;
+  finish(out);
+}
+
+void run_invocation(const Invocation &inv, const BlackBox &box,
+                    std::ostream &out) {
+  const Options &opt = inv.opt;
+  Result r = interpolate(box, opt);
+  if (inv.format == "terms")
+    out << format_terms(r.poly);
+  else
+    out << format_text(r.poly) << "\n";
+  finish(out);
+  if (opt.log) {
+    *opt.log << "sparseinterp: " << r.poly.terms.size() << " terms";
+    if (opt.verify > 0)
+      *opt.log << ", verified at " << opt.verify << " points";
+    else
+      *opt.log << ", not verified (--verify 0)";
+    *opt.log << "\n";
+  }
+}
+
+int report_error(const Error &e, std::ostream &err) {
+  err << "sparseinterp: " << printable(e.message()) << "\n";
+  return e.status();
+}
+
 int run_cli(const std::vector<std::string> &args, std::ostream &out,
             std::ostream &err, int progress_fd) {
   try {
-    Options opt;
-    opt.progress_fd = progress_fd;
-    opt.log = &err;
-    std::string bb, format = "text";
-    bool have_bb = false;
-    CmdBoxConfig cmd;  // argv filled for a cmd: box
-    bool have_vars = false, have_timeout = false;
-    // Everything after a cmd:PROGRAM argument is the program's own.
-    auto take_box = [&](const std::string &text, size_t at) {
-      bb = text;
-      have_bb = true;
-      if (bb.compare(0, 4, "cmd:") != 0) return false;
-      cmd.argv.assign(1, bb.substr(4));
-      cmd.argv.insert(cmd.argv.end(), args.begin() + (long)at + 1, args.end());
-      return true;
-    };
-    for (size_t i = 0; i < args.size(); i++) {
-      std::string a = args[i], val;
-      bool has_val = false;
-      size_t eq = a.find('=');
-      if (a.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-        val = a.substr(eq + 1);
-        a = a.substr(0, eq);
-        has_val = true;
-      }
-      auto value = [&]() -> std::string {
-        if (has_val) return val;
-        if (i + 1 >= args.size()) throw input_error(a + ": a value expected");
-        return args[++i];
-      };
-      auto flag = [&]() {
-        if (has_val)
-          throw input_error(a + ": takes no value, found '" + val + "'");
-      };
-      if (a == "-h" || a == "--help") {
-        flag();
-        out << kUsage;
-        finish(out);
-        return 0;
-      } else if (a == "--bb") {
-        if (have_bb)
-          throw input_error("one black box expected, found '" + bb + "' and '" +
-                            value() + "'");
-        const std::string text = value();  // first: it may advance i
-        if (take_box(text, i)) break;
-      } else if (a == "--vars") {
-        cmd.names = parse_vars(value());
-        have_vars = true;
-      } else if (a == "--box-timeout") {
-        cmd.timeout = parse_box_timeout(value());
-        have_timeout = true;
-      } else if (a == "--degree") {
-        opt.degree = parse_list(a, value());
-      } else if (a == "--prime") {
-        opt.primes = parse_list(a, value());
-      } else if (a == "--primes") {
-        opt.nprimes = parse_count(a, value());
-      } else if (a == "--verify") {
-        opt.verify = parse_count(a, value());
-      } else if (a == "--max-terms") {
-        opt.max_terms = parse_count(a, value());
-      } else if (a == "--seed") {
-        std::string v = value();
-        if (!parse_u64(v, &opt.seed))
-          throw input_error(
-              "--seed: expected an integer from 0 to 2^64 - 1, "
-              "found '" +
-              v + "'");
-      } else if (a == "--format") {
-        format = value();
-        if (format != "text" && format != "terms")
-          throw input_error("--format: expected text or terms, found '" +
-                            format + "'");
-      } else if (a == "-q" || a == "--quiet") {
-        flag();
-        opt.log = nullptr;
-      } else if (!a.empty() && a[0] == '-') {
-        throw input_error("unknown option '" + a + "' (see --help)");
-      } else if (!have_bb) {
-        if (take_box(a, i)) break;
-      } else {
-        throw input_error("one black box expected, found '" + bb + "' and '" +
-                          a + "'");
-      }
+    Invocation inv = parse_invocation(args, err, progress_fd);
+    if (inv.help) {
+      write_usage(out);
+      return 0;
     }
-    if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
-    if (!have_bb) bb = kDefaultBlackBox;
-    std::unique_ptr<BlackBox> box;
-    if (!cmd.argv.empty()) {
-      if (!have_vars)
-        throw input_error(bb +
-                          ": --vars is required (the variables sent to "
-                          "the program)");
-      if (opt.degree.empty())
-        throw input_error(bb +
-                          ": --degree is required (the program's "
-                          "degrees are unknown)");
-      box = make_cmd_box(cmd);
-    } else {
-      if (have_vars || have_timeout)
-        throw input_error(std::string(have_vars ? "--vars" : "--box-timeout") +
-                          ": only for a cmd: black box");
-      box = make_blackbox(bb);
-    }
-    Result r = interpolate(*box, opt);
-    if (format == "terms")
-      out << format_terms(r.poly);
-    else
-      out << format_text(r.poly) << "\n";
-    finish(out);
-    if (opt.log) {
-      *opt.log << "sparseinterp: " << r.poly.terms.size() << " terms";
-      if (opt.verify > 0)
-        *opt.log << ", verified at " << opt.verify << " points";
-      else
-        *opt.log << ", not verified (--verify 0)";
-      *opt.log << "\n";
-    }
+    std::unique_ptr<BlackBox> box = make_box(inv);
+    run_invocation(inv, *box, out);
     return 0;
   } catch (const Error &e) {
-    err << "sparseinterp: " << printable(e.message()) << "\n";
-    return e.status();
+    return report_error(e, err);
   } catch (const std::bad_alloc &) {
     err << "sparseinterp: out of memory\n";
     return kExitFailure;

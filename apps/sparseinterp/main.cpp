@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "mpi_cli.h"
 #include "streams.h"
 
 int main(int argc, char **argv) {
@@ -12,6 +13,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::vector<std::string> args(argv + 1, argv + argc);
-  int status = si::run_cli(args, std::cout, std::cerr, 2);
+  int status = si::started_by_mpirun()
+                   ? si::run_cli_mpi(args, std::cout, std::cerr, 2)
+                   : si::run_cli(args, std::cout, std::cerr, 2);
   return si::close_standard_output(status, std::cerr);
 }

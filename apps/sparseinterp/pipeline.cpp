@@ -9,6 +9,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <sstream>
 
@@ -24,20 +25,29 @@ double cpu_seconds() {
   return (double)ts.tv_sec + 1e-9 * (double)ts.tv_nsec;
 }
 
+double wall_seconds() {
+  return std::chrono::duration<double>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 namespace {
 
-// Processor time of a step, for the step lines.
+// The time of a step, for the step lines: processor time of the calling
+// thread, or wall time when the work is spread over threads or processes.
 class StepClock {
  public:
-  StepClock() : t_(cpu_seconds()) {}
+  explicit StepClock(bool wall) : wall_(wall), t_(now()) {}
   // Seconds since the start or the previous lap; starts the next lap.
   double lap() {
-    const double t = cpu_seconds(), d = t - t_;
+    const double t = now(), d = t - t_;
     t_ = t;
     return d;
   }
 
  private:
+  double now() const { return wall_ ? wall_seconds() : cpu_seconds(); }
+  bool wall_;
   double t_;
 };
 
@@ -67,6 +77,15 @@ struct Run {
   Result &res;
   Random rng;
   Progress progress;
+  ProbeRunner &runner;
+  bool wall_clock;  // step times in wall time: the probes run in parallel
+
+  ProbeBuffer probe_buffer(const Mod &P, const std::vector<int64_t> &alpha,
+                           int64_t k0) {
+    return ProbeBuffer{nullptr,   {},      0,
+                       &progress, &runner, ProbeSequence{P, alpha, {}, k0},
+                       wall_clock};
+  }
 
   void step(const std::string &name, const std::string &count, double secs) {
     res.steps.push_back({name, count, secs});
@@ -129,9 +148,8 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     if (attempt) hdr << " (attempt " << attempt + 1 << ")";
     run.note(hdr.str());
 
-    std::unique_ptr<ProbeStream> stream = box.probes(alpha.data(), s, P);
-    ProbeBuffer buf{stream.get(), {}, 0, &run.progress};
-    StepClock clock;
+    ProbeBuffer buf = run.probe_buffer(P, alpha, s);
+    StepClock clock(run.wall_clock);
     Recurrence rec = find_recurrence(buf, P, run.opt.max_terms, &run.progress);
     const double t = clock.lap();
     run.step("probes",
@@ -205,9 +223,8 @@ bool coefficients_at(const BlackBox &box, const Mod &Q,
       mu[k] = v;
     }
     if (!distinct(mu)) continue;  // two monomials agree at r: another point
-    std::unique_ptr<ProbeStream> stream = box.probes(r.data(), 1, Q);
     std::vector<int64_t> S(tau + kConfirm);
-    stream->next(S.data(), (int)S.size());
+    run.runner.fill(ProbeSequence{Q, r, {}, 1}, 0, S.data(), S.size());
     *X = solve_weights(mu, S.data(), 1, Q, &run.progress);
     // S[i] = sum_k X_k mu_k^(1 + i) for the extra i = tau .. tau+kConfirm-1.
     std::vector<int64_t> w(tau);
@@ -271,14 +288,19 @@ bool Kronecker::decode(int64_t K, Exponent *e) const {
 
 void ProbeBuffer::extend(size_t n) {
   if (S.size() >= n) return;
-  StepClock clock;
+  StepClock clock(wall_clock);
   size_t have = S.size();
   S.resize(n);
-  // In chunks, so that a slow black box still shows progress.
-  const size_t chunk = 4096;
+  // In chunks, so that a slow black box still shows progress; chunks long
+  // enough to keep every thread of the runner busy.
+  const size_t chunk = std::max<size_t>(
+      4096, runner ? 4 * kMinProbesPerThread * (size_t)runner->width() : 0);
   while (have < n) {
     const size_t k = std::min(chunk, n - have);
-    stream->next(S.data() + have, (int)k);
+    if (runner)
+      runner->fill(seq, (int64_t)have, S.data() + have, k);
+    else
+      stream->next(S.data() + have, (int)k);
     have += k;
     if (progress && have < n)
       progress->tick("probes: " + std::to_string(have) + " of " +
@@ -394,6 +416,10 @@ void check_options(const Options &opt, int nvars) {
   if ((int64_t)opt.primes.size() > kMaxPrimes)
     throw input_error("--prime: at most " + std::to_string(kMaxPrimes) +
                       " primes, found " + std::to_string(opt.primes.size()));
+  if (opt.jobs < 1 || opt.jobs > kMaxJobs)
+    throw input_error("--jobs: expected a count from 1 to " +
+                      std::to_string(kMaxJobs) + ", found " +
+                      std::to_string(opt.jobs));
   if (opt.verify < 0 || opt.verify > kMaxVerify)
     throw input_error("--verify: expected a count from 0 to " +
                       std::to_string(kMaxVerify) + ", found " +
@@ -477,7 +503,7 @@ void check_term_bound(const BlackBox &box, const Kronecker &kr, Run &run) {
 // coefficients_at with its step line.
 bool timed_coefficients(const BlackBox &box, int64_t q, const Support &sup,
                         Run &run, std::vector<int64_t> *X) {
-  StepClock clock;
+  StepClock clock(run.wall_clock);
   bool ok = coefficients_at(box, Mod(q), sup.exps, run, X);
   run.step("coefficients",
            std::to_string(sup.exps.size()) + " mod " + std::to_string(q),
@@ -562,16 +588,33 @@ Poly chinese_remainder(const std::vector<std::string> &names,
 // integer coefficients beyond the range of the primes are caught too.
 void verify(const BlackBox &box, const Poly &f,
             const std::vector<int64_t> &primes, Run &run) {
-  StepClock clock;
-  const int n = box.nvars();
+  StepClock clock(run.wall_clock);
+  const size_t n = (size_t)box.nvars();
   const int64_t vq = prime_below(INT64_MAX, primes);
   run.res.verify_prime = vq;
   Mod V(vq);
-  std::unique_ptr<Evaluator> ev = box.evaluator(V);
-  std::vector<int64_t> x(n);
-  for (int64_t i = 0; i < run.opt.verify; i++) {
-    for (int j = 0; j < n; j++) x[j] = run.rng.below(vq);
-    if (ev->eval(x.data()) == eval_mod(f, x.data(), V)) continue;
+  // In batches: the points of a batch drawn in order, then evaluated on the
+  // runner's threads, the result's values on this process's.
+  const size_t batch = std::max<size_t>(
+      1024, 4 * kMinPointsPerThread * (size_t)run.runner.width());
+  const int threads = run.opt.jobs;
+  std::vector<int64_t> x, want, got;
+  for (int64_t done = 0; done < run.opt.verify;) {
+    const size_t m =
+        (size_t)std::min<int64_t>((int64_t)batch, run.opt.verify - done);
+    x.resize(m * n);
+    for (int64_t &v : x) v = run.rng.below(vq);
+    want.resize(m);
+    got.resize(m);
+    run.runner.eval(V, x.data(), m, want.data());
+    run_pieces(m, kMinPointsPerThread,
+               threads_for(m, kMinPointsPerThread, threads),
+               [&](int, size_t begin, size_t end) {
+                 for (size_t i = begin; i < end; i++)
+                   got[i] = eval_mod(f, x.data() + i * n, V);
+               });
+    done += (int64_t)m;
+    if (want == got) continue;
     run.step("verification", "failed", clock.lap());
     const int64_t K = (int64_t)primes.size();
     throw failure(
@@ -592,7 +635,15 @@ void verify(const BlackBox &box, const Poly &f,
 Result interpolate(const BlackBox &box, const Options &opt) {
   check_options(opt, box.nvars());
   Result res;
-  Run run{opt, res, Random(opt.seed), Progress(opt.log)};
+  std::unique_ptr<ProbeRunner> threads;
+  if (!opt.runner) threads.reset(new ThreadProbeRunner(box, opt.jobs));
+  ProbeRunner &runner = opt.runner ? *opt.runner : *threads;
+  Run run{opt,
+          res,
+          Random(opt.seed),
+          Progress(opt.log),
+          runner,
+          runner.width() > 1};
 
   const std::vector<int64_t> D = degree_bounds(box, opt);
   Kronecker kr(D);

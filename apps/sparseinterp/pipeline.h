@@ -17,6 +17,7 @@
 #include "modarith.h"
 #include "poly.h"
 #include "primes.h"
+#include "probe_runner.h"
 #include "progress.h"
 
 namespace si {
@@ -64,18 +65,26 @@ class Random {
   uint64_t s_;
 };
 
-// Processor time of the calling thread, in seconds: the clock of every step
-// time (the run is single-threaded, and other processes do not inflate it).
+// Processor time of the calling thread, in seconds: the clock of the step
+// times of a run on one thread (other processes do not inflate it).
 double cpu_seconds();
+// Wall time, in seconds from an arbitrary origin: the clock of the step
+// times when the probes run on several threads or processes, where the
+// calling thread's processor time would miss the work.
+double wall_seconds();
 
 // ---- the steps, usable one by one (the benchmark times them) -------------
 
-// Probes on demand: S[0 .. size) of the stream's values.
+// Probes on demand: S[0 .. size) of the stream's values, or of the
+// runner's sequence when a runner is given (then stream is unused).
 struct ProbeBuffer {
   ProbeStream *stream;
   std::vector<int64_t> S;
   double seconds;                // spent in the stream
   Progress *progress = nullptr;  // ticked between chunks of probes
+  ProbeRunner *runner = nullptr;
+  ProbeSequence seq{};
+  bool wall_clock = false;  // seconds in wall time (else processor time)
   void extend(size_t n);
 };
 
@@ -133,9 +142,12 @@ struct Options {
                                   // box's own bounds
   int64_t max_terms = kMaxTerms;  // 1..kMaxTerms
   int attempts = 3;               // shifts tried before giving up
-  int jobs = 1;                   // threads (or box copies) for the probes and
-                                  // the coefficient solves; the result does
-                                  // not depend on it
+  int jobs = 1;                   // threads for the probes and the
+                                  // verification's evaluations, 1..kMaxJobs;
+                                  // the result does not depend on it
+  ProbeRunner *runner = nullptr;  // the probes go there instead (another
+                                  // transport, such as several processes);
+                                  // jobs is then unused
   std::ostream *log = nullptr;    // step and progress lines, or none
   int progress_fd = -1;           // root finder's lines (2: standard error)
 };

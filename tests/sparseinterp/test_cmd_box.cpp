@@ -222,8 +222,11 @@ TEST(CmdBox, MisbehavingBoxesFailWithTheirReasonAndPoint) {
     const std::string prog =
         r.script.empty() ? r.program
                          : dir.script("box" + std::to_string(k++), r.script);
-    const Outcome o = run_program({"--vars", "x1,x2", "--degree", "3",
-                                   "--box-timeout", "0.3", "cmd:" + prog});
+    // One thread: the batches are the probe search's own, which the
+    // messages' counts and points follow.
+    const Outcome o =
+        run_program({"--vars", "x1,x2", "--degree", "3", "--jobs", "1",
+                     "--box-timeout", "0.3", "cmd:" + prog});
     EXPECT_EQ(o.status, r.status) << r.name << "\n" << o.err;
     EXPECT_EQ(o.out, "") << r.name;
     EXPECT_NE(o.err.find("sparseinterp: box cmd:" + prog + ": "),
