@@ -264,9 +264,13 @@ void ProbeBuffer::extend(size_t n) {
 }
 
 size_t probe_cap(int64_t max_terms) {
-  size_t N = 16;
-  while (N < 2 * (size_t)max_terms + 2) N *= 2;
-  return N;
+  return std::max<size_t>(kFirstProbes, 2 * (size_t)max_terms + 2);
+}
+
+size_t next_probe_count(size_t N, size_t cap) {
+  // Growth by an eighth (at least kFirstProbes): a run that settles at N
+  // overshoots 2t by at most a factor 1.125 or kFirstProbes probes.
+  return std::min(cap, N + std::max<size_t>(kFirstProbes, N / 8));
 }
 
 Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
@@ -280,8 +284,10 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
                    std::to_string(max_terms) + " terms (--max-terms " +
                    std::to_string(max_terms) + ")");
   };
-  for (size_t N = 16;; N *= 2) {
-    if (N > cap) throw too_many();
+  size_t last = 0;  // the previous run's probes
+  for (size_t N = std::min(kFirstProbes, cap);; N = next_probe_count(N, cap)) {
+    if (N == last) throw too_many();  // a run on the cap did not settle
+    last = N;
     buf.extend(N);
     const int64_t *S = buf.S.data();
     size_t half = N / 2;

@@ -83,22 +83,27 @@ struct Recurrence {
   int degree = -1;         // -1: every probe was zero
   int tries = 0;           // Berlekamp-Massey runs and confirmations
 };
-// Berlekamp-Massey with early termination: the number of probes doubles
-// (from 16) until the degree is below half the terms used; a second try with
-// kConfirm further terms must keep the same recurrence.  That try checks the
-// recurrence on the windows the first run did not cover instead of running
-// Berlekamp-Massey again: for 2*degree <= terms the minimal recurrence is
-// unique, so a rerun would return the same polynomial exactly when the check
-// passes.  Throws failure when the recurrence has more than max_terms
-// terms: then probe_cap(max_terms) probes do not settle it, or settle it at
-// a larger degree.
+// Berlekamp-Massey with early termination: the probes grow from
+// kFirstProbes by an eighth at a time (at least kFirstProbes more), every
+// probe made kept, until the degree is below half the terms used; a second
+// try with kConfirm further terms must keep the same recurrence.  A
+// recurrence of degree t thus settles within 2.25 t + 32 probes in all.
+// The second try checks the recurrence on the windows the first run did not
+// cover instead of running Berlekamp-Massey again: for 2*degree <= terms the
+// minimal recurrence is unique, so a rerun would return the same polynomial
+// exactly when the check passes.  Throws failure when the recurrence has
+// more than max_terms terms: then probe_cap(max_terms) probes do not settle
+// it, or settle it at a larger degree.
 constexpr int kConfirm = 8;
+constexpr size_t kFirstProbes = 16;
 // Terms a run can recover at most (--max-terms): 2^18 probes, beyond which
 // the quadratic recurrence and root steps are impractical.
 constexpr int64_t kMaxTerms = (INT64_C(1) << 17) - 1;
-// The probes that settle any recurrence of degree <= max_terms: the
-// smallest power of two from 16 above 2 max_terms + 1.
+// The probes that settle any recurrence of degree <= max_terms:
+// 2 max_terms + 2, at least kFirstProbes; the last run uses exactly these.
 size_t probe_cap(int64_t max_terms);
+// The probes of the run after one on N, at most cap.
+size_t next_probe_count(size_t N, size_t cap);
 Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P,
                            int64_t max_terms = kMaxTerms,
                            Progress *progress = nullptr);
