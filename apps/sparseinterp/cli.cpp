@@ -35,14 +35,19 @@ const char kUsage[] =
     "  --degree D[,D2...]  maximum exponent of every (or of each) variable,\n"
     "                      0 to 2^62 - 1, instead of the black box's own "
     "bounds\n"
-    "  --prime P[,P2...]   up to 64 distinct primes below 2^63; the first, "
-    "with\n"
-    "                      p - 1 free of prime factors >= 2^20, recovers the\n"
-    "                      support (default 4179340454199820289 = 29*2^57 + "
-    "1)\n"
-    "  --primes K          coefficients modulo K primes (1 to 64, default 1),\n"
-    "                      joined by Chinese remaindering, for coefficients\n"
-    "                      beyond p/2\n"
+    "  --prime P[,P2...]   up to 4096 distinct primes below 2^63; the first,\n"
+    "                      with p - 1 free of prime factors >= 2^20, "
+    "recovers\n"
+    "                      the support (default 4179340454199820289 =\n"
+    "                      29*2^57 + 1)\n"
+    "  --primes auto|K     coefficients modulo further primes, joined by\n"
+    "                      Chinese remaindering: auto (the default) adds "
+    "primes\n"
+    "                      until every coefficient stays the same with one "
+    "more\n"
+    "                      and the check passes, for coefficients of any "
+    "size;\n"
+    "                      K (1 to 4096) uses exactly K primes\n"
     "  --verify K          check at K random points (0 to 1000000, default "
     "2)\n"
     "                      against the black box, modulo a prime not used\n"
@@ -158,7 +163,8 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
       } else if (a == "--prime") {
         opt.primes = parse_list(a, value());
       } else if (a == "--primes") {
-        opt.nprimes = parse_count(a, value());
+        const std::string v = value();
+        opt.nprimes = v == "auto" ? kAutoPrimes : parse_count(a, v);
       } else if (a == "--verify") {
         opt.verify = parse_count(a, value());
       } else if (a == "--max-terms") {

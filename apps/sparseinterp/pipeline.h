@@ -122,15 +122,19 @@ std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
 // ---- the whole run --------------------------------------------------------
 
 // Limits of the options, all checked in check_options.
-constexpr int64_t kMaxPrimes = 64;
+constexpr int64_t kMaxPrimes = 4096;
+// --primes auto: primes are added until the coefficients' symmetric Chinese
+// remainders stop changing and the check passes.
+constexpr int64_t kAutoPrimes = -1;
 constexpr int64_t kMaxVerify = 1000000;
 
 struct Options {
-  std::vector<int64_t> primes;  // distinct; the first recovers the support
-                                // (default kDefaultPrime)
-  int64_t nprimes = 1;          // primes for the coefficients, 1..kMaxPrimes
-  int64_t verify = 2;           // random points checked at a fresh prime,
-                                // 0..kMaxVerify
+  std::vector<int64_t> primes;    // distinct; the first recovers the support
+                                  // (default kDefaultPrime)
+  int64_t nprimes = kAutoPrimes;  // primes for the coefficients,
+                                  // 1..kMaxPrimes, or kAutoPrimes
+  int64_t verify = 2;             // random points checked at a fresh prime,
+                                  // 0..kMaxVerify
   uint64_t seed = 0x5eed5eedull;
   std::vector<int64_t> degree;    // maximum exponent per variable (or one for
                                   // all), 0..kMaxExponent; empty: the black

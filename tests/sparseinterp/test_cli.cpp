@@ -44,6 +44,11 @@ TEST(Cli, Table) {
   const std::string parens =
       "expr:" + std::string(17000, '(') + "x" + std::string(17000, ')');
   const std::string minus130001 = "expr:" + std::string(130001, '-') + "x";
+  // 7 followed by 1999 zeros, times x, minus the same times y^2: the default
+  // finds the primes it needs.
+  const std::string big2000 = "expr:7" + std::string(1999, '0') + "*x - 7" +
+                              std::string(1999, '0') + "*y^2";
+  const std::string big2000_out = big2000.substr(5) + "\n";
   // clang-format off
   const Row rows[] = {
     {"default black box", {"-q"}, 0, nullptr, ""},
@@ -53,8 +58,10 @@ TEST(Cli, Table) {
     {"single term", {"expr:-3*a^2*b^5"}, 0, "-3*a^2*b^5\n", "1 terms"},
     {"digit out of range", {"expr:x^7 + x^3*y", "--degree", "3,0"}, 1, "",
      "a degree bound is too small (3 shifts tried)"},
-    {"node collision", {"expr:x^6 + 2*y", "--degree", "5,1"}, 1, "",
-     "verification failed"},
+    {"node collision", {"expr:x^6 + 2*y", "--degree", "5,1", "--primes", "1"},
+     1, "", "verification failed"},
+    {"node collision, automatic primes", {"expr:x^6 + 2*y", "--degree", "5,1"},
+     1, "", "or a degree bound is too small (exponents collide)"},
     {"p - 1 not smooth", {"--prime", "9223372036854775783"}, 2, "",
      "p - 1 has the factor 456065899 with no prime factor below 2^20"},
     {"composite prime", {"--prime", "4179340454199820291"}, 2, "",
@@ -65,10 +72,21 @@ TEST(Cli, Table) {
      2, "", "the product of the degree bounds, 512, exceeds p - 1 = 256"},
     {"coefficient vanishing modulo one prime of two",
      {"terms:" + vanish, "--primes", "2"}, 0, nullptr, "support misses a term"},
-    {"coefficient vanishing modulo the only prime", {"terms:" + vanish}, 1, "",
-     "verification failed"},
-    {"coefficient beyond p/2", {"expr:4179340454199820289*x + 1"}, 1, "",
-     "try --primes 2"},
+    {"coefficient vanishing modulo the only prime",
+     {"terms:" + vanish, "--primes", "1"}, 1, "", "verification failed"},
+    {"coefficient vanishing modulo the support prime, automatic primes",
+     {"terms:" + vanish}, 0, nullptr, "support misses a term"},
+    {"coefficient beyond p/2", {"expr:4179340454199820289*x + 1", "--primes",
+     "1"}, 1, "", "try --primes 2 or --primes auto"},
+    {"coefficient beyond p/2, automatic primes",
+     {"expr:4179340454199820289*x + 1"}, 0, "4179340454199820289*x + 1\n",
+     "support misses a term"},
+    {"--primes auto given", {"expr:-4179340454199820289*x^2*y + 1", "--primes",
+     "auto"}, 0, "-4179340454199820289*x^2*y + 1\n", "verified"},
+    {"coefficients of 2,000 digits", {big2000}, 0,
+     big2000_out.c_str(), "verified at 2 points"},
+    {"--primes 0", {"--primes", "0"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 0"},
     {"coefficient beyond p/2 with two primes",
      {"expr:4179340454199820289*x + 1", "--primes", "2"}, 0,
      "4179340454199820289*x + 1\n", ""},
@@ -145,13 +163,15 @@ TEST(Cli, Table) {
     {"value for --help", {"--help=1"}, 2, "", "--help: takes no value"},
     {"--verify above its limit", {"--verify", "1000001"}, 2, "",
      "--verify: expected a count from 0 to 1000000, found 1000001"},
-    {"--primes above its limit", {"--primes", "65"}, 2, "",
-     "--primes: expected a count from 1 to 64, found 65"},
-    {"--primes far above its limit", {"--primes", "1000"}, 2, "",
-     "--primes: expected a count from 1 to 64, found 1000"},
+    {"--primes above its limit", {"--primes", "4097"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 4097"},
+    {"--primes far above its limit", {"--primes", "100000"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 100000"},
     {"no hint past the largest --primes",
-     {"expr:2^4200*x + 1", "--primes", "64"}, 1, "",
-     "half the product of the primes of the largest --primes 64"},
+     {"expr:2^260000*x + 1", "--primes", "4096", "-q"}, 1, "",
+     "half the product of the primes of the largest --primes 4096"},
+    {"coefficient beyond every automatic prime", {"expr:2^260000*x + 1"}, 1,
+     "", "half the product of the primes (4096 primes, the most a run uses)"},
     {"largest seed", {"expr:x", "--seed", "18446744073709551615"}, 0, "x\n",
      "verified"},
     {"seed beyond 2^64", {"expr:x", "--seed", "18446744073709551616"}, 2, "",
