@@ -49,6 +49,19 @@ TEST(Cli, Table) {
   const std::string big2000 = "expr:7" + std::string(1999, '0') + "*x - 7" +
                               std::string(1999, '0') + "*y^2";
   const std::string big2000_out = big2000.substr(5) + "\n";
+  // 150 KB of lines that cancel, and one term that stays.
+  std::string cancelling;
+  while (cancelling.size() < 150000) cancelling += "+ x*y - y*x\n";
+  const std::string expr_file = temp_file(cancelling + "+ 3*x^2*y\n");
+  const std::string expr_arg = "expr:@" + expr_file;
+  const std::string expr_shown = expr_arg + ": 2 variables";
+  const std::string bad_expr = temp_file("x + y\n + * z\n");
+  const std::string bad_expr_message = "expression file '" + bad_expr +
+                                       "', position 10 (line 2, column 4): "
+                                       "expected a number, a variable or '('";
+  const std::string long_expr = "expr:x" + std::string(100, '+') + "y";
+  const std::string long_shown =
+      long_expr.substr(0, 5 + 60) + "...: 2 variables";
   // clang-format off
   const Row rows[] = {
     {"default black box", {"-q"}, 0, nullptr, ""},
@@ -102,6 +115,17 @@ TEST(Cli, Table) {
      "not verified (--verify 0)"},
     {"malformed expression", {"expr:(x+1))"}, 2, "",
      "expression, position 6: expected an operator or the end"},
+    // Expressions from files; the log shows one line of an expression.
+    {"expression file of 150 KB", {expr_arg}, 0, "3*x^2*y\n",
+     expr_shown.c_str()},
+    {"unreadable expression file", {"expr:@/nonexistent/e"}, 2, "",
+     "expression file '/nonexistent/e': cannot be read: No such file"},
+    {"expression file is a directory", {"expr:@" + dir}, 2, "",
+     "': is a directory"},
+    {"malformed expression file", {"expr:@" + bad_expr}, 2, "",
+     bad_expr_message.c_str()},
+    {"long expression shown on one line", {long_expr}, 0, "x + y\n",
+     long_shown.c_str()},
     {"malformed terms file", {"terms:" + bad_file}, 2, "",
      ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
@@ -206,7 +230,8 @@ TEST(Cli, Table) {
       EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20)
           << r.name << ": raw control byte on standard error";
   }
-  for (auto &f : {bad_file, wide, vanish, escape, nul}) std::remove(f.c_str());
+  for (auto &f : {bad_file, wide, vanish, escape, nul, expr_file, bad_expr})
+    std::remove(f.c_str());
 }
 
 // The shift and the random points come from --seed; the result does not.

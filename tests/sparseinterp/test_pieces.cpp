@@ -428,3 +428,43 @@ TEST(BlackBox, ScaledProbesAreValuesAtScaledPoints) {
     }
   }
 }
+
+namespace {
+
+// Variables by name with digit runs as numbers: a sorted table, each name
+// before every later one and after every earlier one.
+TEST(Expression, VariablesInNameOrder) {
+  const std::vector<std::string> sorted = {
+      "A",   "Z",    "_a", "a",    "a_1",   "b",    "x",    "x0",
+      "x01", "x1",   "x2", "x9",   "x10",   "x10a", "x10b", "x011",
+      "x99", "x100", "xa", "y1z2", "y1z10", "y2",   "z"};
+  for (size_t i = 0; i < sorted.size(); i++)
+    for (size_t k = 0; k < sorted.size(); k++)
+      EXPECT_EQ(name_before(sorted[i], sorted[k]), i < k)
+          << sorted[i] << " / " << sorted[k];
+  // The numbering follows the names whatever the order of appearance, and
+  // the values stay those of the names.
+  auto box = make_expr_box("x10 + 3*x2^2 - b*x1");
+  EXPECT_EQ(box->names(), (std::vector<std::string>{"b", "x1", "x2", "x10"}));
+  EXPECT_EQ(box->degree_bounds(), (std::vector<int64_t>{2, 2, 3, 2}));
+  EXPECT_EQ(eval_expr("x10 + 3*x2^2 - b*x1", {5, 7, 2, 1}),
+            (1 + 12 - 35 + 101));
+}
+
+// The log shows one line of an expression, at most 60 bytes of it.
+TEST(Expression, OneLineOfTheExpressionInTheLog) {
+  const std::string long_sum = "x1" + std::string(200, '+') + "x2";
+  struct {
+    std::string text, shown;
+  } rows[] = {
+      {"x+y", "x+y"},
+      {std::string(60, 'x'), std::string(60, 'x')},
+      {std::string(61, 'x'), std::string(60, 'x') + "..."},
+      {"x+\ny", "x+..."},
+      {std::string(59, 'x') + "\xc3\xa9", std::string(59, 'x') + "..."},
+  };
+  for (auto &r : rows) EXPECT_EQ(one_line(r.text, 60), r.shown) << r.text;
+  EXPECT_EQ(make_expr_box("x + (y\n * z)")->describe(), "expr:x + (y...");
+}
+
+}  // namespace
