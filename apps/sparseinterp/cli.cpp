@@ -22,7 +22,10 @@ const char kUsage[] =
     "( ),\n"
     "                      exponents 0 to 2^62 - 1, parentheses nested at "
     "most\n"
-    "                      1000 deep\n"
+    "                      1000 deep; variables ordered by name, digit runs "
+    "as\n"
+    "                      numbers (x2 before x10)\n"
+    "  expr:@FILE          the expression read from FILE\n"
     "  det:FAMILY:N        determinant of an N x N symbolic matrix, N from 1 "
     "to\n"
     "                      64, FAMILY one of toeplitz (symmetric), "
@@ -56,7 +59,12 @@ const char kUsage[] =
     "                      (1 to 131071, the default)\n"
     "  --seed S            seed of the shift and the random points (0 to\n"
     "                      2^64 - 1)\n"
-    "  --format text|terms output as 3*x^2*y - 2*z, or as a terms file\n"
+    "  --format text|terms|json\n"
+    "                      output as 3*x^2*y - 2*z, as a terms file (the\n"
+    "                      exponents in the order of the variables), or as\n"
+    "                      {\"variables\": [...], \"terms\": [{\"exponents\": "
+    "[...],\n"
+    "                      \"coefficient\": \"decimal\"}, ...]}\n"
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
     "The polynomial goes to standard output; the steps, progress lines of\n"
@@ -178,8 +186,8 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
               v + "'");
       } else if (a == "--format") {
         format = value();
-        if (format != "text" && format != "terms")
-          throw input_error("--format: expected text or terms, found '" +
+        if (format != "text" && format != "terms" && format != "json")
+          throw input_error("--format: expected text, terms or json, found '" +
                             format + "'");
       } else if (a == "-q" || a == "--quiet") {
         flag();
@@ -200,6 +208,8 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
     Result r = interpolate(*box, opt);
     if (format == "terms")
       out << format_terms(r.poly);
+    else if (format == "json")
+      out << format_json(r.poly);
     else
       out << format_text(r.poly) << "\n";
     finish(out);

@@ -130,6 +130,14 @@ TEST(Cli, Table) {
      ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
     {"bounds beyond 2^63", {"terms:" + wide}, 2, "", "2^63 or more"},
+    {"json output", {"expr:3*x^2*y-2*z+7", "--format", "json"}, 0,
+     "{\"variables\": [\"x\", \"y\", \"z\"], \"terms\": [\n"
+     "  {\"exponents\": [2, 1, 0], \"coefficient\": \"3\"},\n"
+     "  {\"exponents\": [0, 0, 1], \"coefficient\": \"-2\"},\n"
+     "  {\"exponents\": [0, 0, 0], \"coefficient\": \"7\"}\n]}\n",
+     "3 terms, verified"},
+    {"unknown format", {"--format", "xml"}, 2, "",
+     "--format: expected text, terms or json, found 'xml'"},
     {"unknown family", {"det:hankel:3"}, 2, "", "unknown family 'hankel'"},
     {"bad size", {"det:toeplitz:x"}, 2, "", "expected det:FAMILY:N"},
     {"unknown black box", {"poly:x"}, 2, "", "expected expr:"},
