@@ -1,6 +1,8 @@
 // Argument parsing and the top-level run of sparseinterp.
 #include "cli.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -203,6 +205,9 @@ int run_cli(const std::vector<std::string> &args, std::ostream &out,
       }
     }
     if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
+    // The log is standard error, the root finder's descriptor: on a
+    // terminal the progress lines rewrite one line.
+    opt.progress_in_place = opt.progress_fd >= 0 && isatty(opt.progress_fd);
     if (!have_bb) bb = kDefaultBlackBox;
     std::unique_ptr<BlackBox> box = make_blackbox(bb);
     Result r = interpolate(*box, opt);

@@ -71,6 +71,7 @@ struct Run {
 
   void step(const std::string &name, const std::string &count, double secs) {
     res.steps.push_back({name, count, secs});
+    progress.end_line();
     if (opt.log) {
       char buf[64];
       snprintf(buf, sizeof buf, "%10.3f ms", secs * 1e3);
@@ -82,6 +83,7 @@ struct Run {
     }
   }
   void note(const std::string &s) {
+    progress.end_line();
     if (opt.log) *opt.log << "sparseinterp: " << printable(s) << "\n";
   }
 };
@@ -634,6 +636,7 @@ Result interpolate(const BlackBox &box, const Options &opt) {
   check_options(opt, box.nvars());
   Result res;
   Progress progress(opt.log);
+  progress.set_in_place(opt.progress_in_place);
   Run run{opt, res, Random(opt.seed), progress};
 
   const std::vector<int64_t> D = degree_bounds(box, opt);

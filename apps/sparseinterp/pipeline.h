@@ -136,16 +136,18 @@ struct Options {
   int64_t verify = 2;             // random points checked at a fresh prime,
                                   // 0..kMaxVerify
   uint64_t seed = 0x5eed5eedull;
-  std::vector<int64_t> degree;    // maximum exponent per variable (or one for
-                                  // all), 0..kMaxExponent; empty: the black
-                                  // box's own bounds
-  int64_t max_terms = kMaxTerms;  // 1..kMaxTerms
-  int attempts = 3;               // shifts tried before giving up
-  int jobs = 1;                   // threads (or box copies) for the probes and
-                                  // the coefficient solves; the result does
-                                  // not depend on it
-  std::ostream *log = nullptr;    // step and progress lines, or none
-  int progress_fd = -1;           // root finder's lines (2: standard error)
+  std::vector<int64_t> degree;     // maximum exponent per variable (or one for
+                                   // all), 0..kMaxExponent; empty: the black
+                                   // box's own bounds
+  int64_t max_terms = kMaxTerms;   // 1..kMaxTerms
+  int attempts = 3;                // shifts tried before giving up
+  int jobs = 1;                    // threads (or box copies) for the probes and
+                                   // the coefficient solves; the result does
+                                   // not depend on it
+  std::ostream *log = nullptr;     // step and progress lines, or none
+  bool progress_in_place = false;  // the log is a terminal: one progress
+                                   // line rewritten in place
+  int progress_fd = -1;            // root finder's lines (2: standard error)
 };
 
 // Throws input_error naming the option when a value is out of its range,

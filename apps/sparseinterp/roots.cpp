@@ -27,14 +27,20 @@ std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
   std::vector<int64_t> V((size_t)degree, -1);  // a root is never negative
   std::vector<int64_t> W((size_t)polsplit64s_itch(degree));
   {
+    // The lines go out at once, each after any progress line left open.
     StdoutRedirect redirect(progress_fd);
-    Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
+    if (progress) progress->end_line();
     printf("roots: deg(f)=%d\n", degree);
+    fflush(stdout);
     if (A[(size_t)degree] != 1) monic64s(A.data(), degree, P.m());
     seed = 1;
     mult = 6364136223846793003ull;
     const clock_t t0 = clock();
-    polsplit64s_scr(A.data(), degree, V.data(), W.data(), P.m());
+    {
+      Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
+      polsplit64s_scr(A.data(), degree, V.data(), W.data(), P.m());
+    }
+    if (progress) progress->end_line();
     printf("Roots: split time=%10d ms\n", (int)((clock() - t0) / 1000));
   }
   std::vector<int64_t> sorted(V);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -319,6 +320,42 @@ TEST(Progress, AtMostOneLinePerIntervalAndNoneWhenSilent) {
   Progress silent(nullptr, std::chrono::milliseconds(0));
   silent.tick("nothing");  // no log: nothing to write to, no fault
   Heartbeat idle(&silent, "no thread");
+}
+
+// On a terminal: each progress line rewrites the one before (carriage
+// return, the line cut to the width, clear to the end of the line), and a
+// newline ends it before any other line, once; without the flag, whole lines.
+TEST(Progress, InPlaceLinesRewriteOneLine) {
+  auto strip_secs = [](const std::string &s) {  // "0.0 s" -> "T s"
+    return std::regex_replace(s, std::regex("[0-9.]+ s elapsed"),
+                              "T s elapsed");
+  };
+  std::ostringstream log;
+  {
+    Progress p(&log, std::chrono::milliseconds(0));
+    p.set_in_place(true);
+    p.end_line();  // nothing open: nothing written
+    p.tick("probes: 4096 of 8192");
+    p.tick("probes: 8192 of 16384");
+    p.end_line();
+    p.end_line();
+    log << "  probes   16392\n";
+    p.tick(std::string(100, 'w'));
+  }  // the destructor ends the open line
+  EXPECT_EQ(strip_secs(log.str()),
+            "\rsparseinterp: probes: 4096 of 8192, T s elapsed\x1b[K"
+            "\rsparseinterp: probes: 8192 of 16384, T s elapsed\x1b[K\n"
+            "  probes   16392\n"
+            "\rsparseinterp: " +
+                std::string(Progress::kInPlaceWidth - 14, 'w') + "\x1b[K\n");
+
+  std::ostringstream plain;
+  {
+    Progress p(&plain, std::chrono::milliseconds(0));
+    p.tick("step");
+    p.end_line();
+  }
+  EXPECT_EQ(strip_secs(plain.str()), "sparseinterp: step, T s elapsed\n");
 }
 
 // A step that is one long call still reports: the heartbeat ticks from its
