@@ -1,7 +1,10 @@
 // The pieces under the pipeline: residue arithmetic, primes and logarithms,
 // the Kronecker map, the expression parser, terms files, the text form,
 // message escaping and progress lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "primes.h"
 #include "rng.h"
 #include "si_test_util.h"
+#include "stdout_redirect.h"
 #ifdef ZP_HAVE_FLINT
 #include <flint/ulong_extras.h>
 #endif
@@ -502,6 +506,48 @@ TEST(Expression, OneLineOfTheExpressionInTheLog) {
   };
   for (auto &r : rows) EXPECT_EQ(one_line(r.text, 60), r.shown) << r.text;
   EXPECT_EQ(make_expr_box("x + (y\n * z)")->describe(), "expr:x + (y...");
+}
+
+}  // namespace
+
+namespace {
+
+// The coefficient solves of several primes redirect standard output on
+// threads at once: afterwards it is the same file as before, and no line
+// printed meanwhile reached it.
+TEST(StdoutRedirect, OverlappingObjectsOnThreadsRestoreStandardOutput) {
+  const std::string path =
+      testing::TempDir() + "si_stdout_" + std::to_string(getpid());
+  fflush(stdout);
+  const int keep = dup(1);
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(keep, 0);
+  ASSERT_GE(file, 0);
+  dup2(file, 1);
+  close(file);
+  struct stat before, after;
+  fstat(1, &before);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; t++)
+    threads.emplace_back([t] {
+      for (int k = 0; k < 1000; k++) {
+        StdoutRedirect quiet(-1);
+        if (k % 10 == 0) printf("redirected line %d %d\n", t, k);
+        StdoutRedirect nested(-1);
+      }
+    });
+  for (auto &th : threads) th.join();
+  fflush(stdout);
+  fstat(1, &after);
+  dup2(keep, 1);
+  close(keep);
+  EXPECT_EQ(before.st_dev, after.st_dev);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  std::ifstream in(path);
+  std::string leaked((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+  EXPECT_EQ(leaked, "");
+  std::remove(path.c_str());
 }
 
 }  // namespace
