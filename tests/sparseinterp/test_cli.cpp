@@ -130,6 +130,9 @@ TEST(Cli, Table) {
      ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
     {"bounds beyond 2^63", {"terms:" + wide}, 2, "", "2^63 or more"},
+    // Columns by name, not by first appearance (y first would swap them).
+    {"terms columns in name order", {"expr:y^2 + 3*x", "--format", "terms"},
+     0, "3 1 0\n1 0 2\n", "verified"},
     {"json output", {"expr:3*x^2*y-2*z+7", "--format", "json"}, 0,
      "{\"variables\": [\"x\", \"y\", \"z\"], \"terms\": [\n"
      "  {\"exponents\": [2, 1, 0], \"coefficient\": \"3\"},\n"

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -330,10 +329,20 @@ TEST(Progress, AtMostOneLinePerIntervalAndNoneWhenSilent) {
 // return, the line cut to the width, clear to the end of the line), and a
 // newline ends it before any other line, once; without the flag, whole lines.
 TEST(Progress, InPlaceLinesRewriteOneLine) {
-  auto strip_secs = [](const std::string &s) {  // "0.0 s" -> "T s"
-    return std::regex_replace(s, std::regex("[0-9.]+ s elapsed"),
-                              "T s elapsed");
+  auto strip_secs = [](std::string s) {  // "0.0 s elapsed" -> "T s elapsed"
+    const std::string tail = " s elapsed";
+    for (size_t at = s.find(tail); at != std::string::npos;
+         at = s.find(tail, at + tail.size())) {
+      size_t from = at;
+      while (from > 0 &&
+             (isdigit((unsigned char)s[from - 1]) || s[from - 1] == '.'))
+        from--;
+      s.replace(from, at - from, "T");
+      at = from + 1;  // the tail, after the T
+    }
+    return s;
   };
+
   std::ostringstream log;
   {
     Progress p(&log, std::chrono::milliseconds(0));
