@@ -80,11 +80,21 @@ class BlackBox {
 std::unique_ptr<BlackBox> make_blackbox(const std::string &bb);
 
 // A polynomial expression in named variables with + - * ^, parentheses and
-// integer constants, compiled once into a straight-line program.  Variables
-// are numbered in order of first appearance.  Parentheses nest at most
-// kMaxNesting deep; any number of variables may have positive degree.
+// integer constants, compiled once into a straight-line program; "@FILE"
+// reads it from a file.  Variables are numbered in name_before order.
+// Parentheses nest at most kMaxNesting deep; any number of variables may
+// have positive degree.
 constexpr int kMaxNesting = 1000;
 std::unique_ptr<BlackBox> make_expr_box(const std::string &text);
+// The order of variables: by name, runs of digits compared as numbers
+// (x before x2 before x10 before x10a), other bytes by their codes (digits,
+// then upper case, '_', lower case).  Names equal but for leading zeros:
+// x01 before x1, by their bytes.
+bool name_before(const std::string &a, const std::string &b);
+// The first line of text, cut at `most` bytes, with "..." when anything is
+// left out: what the log shows of an expression.
+constexpr size_t kShownExpression = 60;
+std::string one_line(const std::string &text, size_t most);
 
 enum class DetFamily { kToeplitz, kCirculant, kGeneric, kVandermonde };
 // Determinant of the N x N symbolic matrix of a family, by Gaussian

@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +30,10 @@ const char kUsage[] =
     "( ),\n"
     "                      exponents 0 to 2^62 - 1, parentheses nested at "
     "most\n"
-    "                      1000 deep\n"
+    "                      1000 deep; variables ordered by name, digit runs "
+    "as\n"
+    "                      numbers (x2 before x10)\n"
+    "  expr:@FILE          the expression read from FILE\n"
     "  det:FAMILY:N        determinant of an N x N symbolic matrix, N from 1 "
     "to\n"
     "                      64, FAMILY one of toeplitz (symmetric), "
@@ -47,14 +51,19 @@ const char kUsage[] =
     "                      0 to 2^62 - 1 and below p - 1, instead of the "
     "black\n"
     "                      box's own bounds\n"
-    "  --prime P[,P2...]   up to 64 distinct primes below 2^63; the first, "
-    "with\n"
-    "                      p - 1 free of prime factors >= 2^20, recovers the\n"
-    "                      support (default 4179340454199820289 = 29*2^57 + "
-    "1)\n"
-    "  --primes K          coefficients modulo K primes (1 to 64, default 1),\n"
-    "                      joined by Chinese remaindering, for coefficients\n"
-    "                      beyond p/2\n"
+    "  --prime P[,P2...]   up to 4096 distinct primes below 2^63; the first,\n"
+    "                      with p - 1 free of prime factors >= 2^20, "
+    "recovers\n"
+    "                      the support (default 4179340454199820289 =\n"
+    "                      29*2^57 + 1)\n"
+    "  --primes auto|K     coefficients modulo further primes, joined by\n"
+    "                      Chinese remaindering: auto (the default) adds "
+    "primes\n"
+    "                      until every coefficient stays the same with one "
+    "more\n"
+    "                      and the check passes, for coefficients of any "
+    "size;\n"
+    "                      K (1 to 4096) uses exactly K primes\n"
     "  --verify K          check at K random points (0 to 1000000, default "
     "2)\n"
     "                      against the black box, modulo a prime not used\n"
@@ -74,7 +83,12 @@ const char kUsage[] =
     "                      one, step times are wall time.  Under mpirun,\n"
     "                      rank 0 runs the steps and every rank probes with\n"
     "                      N threads of its own\n"
-    "  --format text|terms output as 3*x^2*y - 2*z, or as a terms file\n"
+    "  --format text|terms|json\n"
+    "                      output as 3*x^2*y - 2*z, as a terms file (the\n"
+    "                      exponents in the order of the variables), or as\n"
+    "                      {\"variables\": [...], \"terms\": [{\"exponents\": "
+    "[...],\n"
+    "                      \"coefficient\": \"decimal\"}, ...]}\n"
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
     "The polynomial goes to standard output; the steps, progress lines of\n"
@@ -207,7 +221,8 @@ Invocation parse_invocation(const std::vector<std::string> &args,
     } else if (a == "--prime") {
       opt.primes = parse_list(a, value());
     } else if (a == "--primes") {
-      opt.nprimes = parse_count(a, value());
+      const std::string v = value();
+      opt.nprimes = v == "auto" ? kAutoPrimes : parse_count(a, v);
     } else if (a == "--verify") {
       opt.verify = parse_count(a, value());
     } else if (a == "--max-terms") {
@@ -229,9 +244,9 @@ Invocation parse_invocation(const std::vector<std::string> &args,
             v + "'");
     } else if (a == "--format") {
       format = value();
-      if (format != "text" && format != "terms")
-        throw input_error("--format: expected text or terms, found '" + format +
-                          "'");
+      if (format != "text" && format != "terms" && format != "json")
+        throw input_error("--format: expected text, terms or json, found '" +
+                          format + "'");
     } else if (a == "-q" || a == "--quiet") {
       flag();
       opt.log = nullptr;
@@ -245,6 +260,9 @@ Invocation parse_invocation(const std::vector<std::string> &args,
     }
   }
   if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
+  // The log is standard error, the root finder's descriptor: on a terminal
+  // the progress lines rewrite one line.
+  opt.progress_in_place = opt.progress_fd >= 0 && isatty(opt.progress_fd);
   return inv;
 }
 
@@ -277,6 +295,8 @@ void run_invocation(const Invocation &inv, const BlackBox &box,
   Result r = interpolate(box, opt);
   if (inv.format == "terms")
     out << format_terms(r.poly);
+  else if (inv.format == "json")
+    out << format_json(r.poly);
   else
     out << format_text(r.poly) << "\n";
   finish(out);

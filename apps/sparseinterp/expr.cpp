@@ -9,9 +9,15 @@
 //
 // Unary minus binds looser than '^' (-x^2 is -(x^2)); exponents are integer
 // literals from 0 to kMaxExponent.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <unordered_map>
 
 #include "blackbox.h"
@@ -44,6 +50,7 @@ class Parser {
     if (pos_ == s_.size()) fail("an expression");
     sum();
     if (pos_ != s_.size()) fail("an operator or the end of the expression");
+    order_variables();
     return std::move(prog_);
   }
 
@@ -51,8 +58,37 @@ class Parser {
   [[noreturn]] void fail(const std::string &expected) {
     std::string found = pos_ < s_.size() ? std::string("'") + s_[pos_] + "'"
                                          : std::string("the end");
-    throw input_error("expression, position " + std::to_string(pos_ + 1) +
-                      ": expected " + expected + ", found " + found);
+    throw input_error("expression, position " + where(pos_) + ": expected " +
+                      expected + ", found " + found);
+  }
+  // "17", or "17 (line 2, column 5)" in an expression of several lines.
+  std::string where(size_t pos) const {
+    std::string s = std::to_string(pos + 1);
+    if (s_.find('\n') == std::string::npos) return s;
+    const size_t line = (size_t)std::count(s_.begin(), s_.begin() + pos, '\n');
+    const size_t start = pos == 0 ? 0 : s_.rfind('\n', pos - 1);
+    const size_t column =
+        start == std::string::npos || pos == 0 ? pos + 1 : pos - start;
+    return s + " (line " + std::to_string(line + 1) + ", column " +
+           std::to_string(column) + ")";
+  }
+  // Variables numbered by name, not by first appearance, so that the
+  // columns of a result do not move when the expression is rewritten.
+  void order_variables() {
+    const size_t n = prog_.names.size();
+    std::vector<int> by_name(n), number(n);
+    for (size_t j = 0; j < n; j++) by_name[j] = (int)j;
+    std::sort(by_name.begin(), by_name.end(), [&](int a, int b) {
+      return name_before(prog_.names[(size_t)a], prog_.names[(size_t)b]);
+    });
+    std::vector<std::string> names(n);
+    for (size_t k = 0; k < n; k++) {
+      number[(size_t)by_name[k]] = (int)k;
+      names[k] = prog_.names[(size_t)by_name[k]];
+    }
+    for (Instr &in : prog_.code)
+      if (in.op == Op::kVar) in.a = number[(size_t)in.a];
+    prog_.names = std::move(names);
   }
   void skip() {
     while (pos_ < s_.size() && std::isspace((unsigned char)s_[pos_])) pos_++;
@@ -149,7 +185,7 @@ class Parser {
     }
     if (pos_ < s_.size() && s_[pos_] == '(') {
       if (++depth_ > kMaxNesting)
-        throw input_error("expression, position " + std::to_string(pos_ + 1) +
+        throw input_error("expression, position " + where(pos_) +
                           ": parentheses nested more than " +
                           std::to_string(kMaxNesting) + " deep");
       accept('(');
@@ -267,12 +303,12 @@ Bounds merge(Bounds &&a, Bounds &&b, bool product) {
 
 class ExprBox : public BlackBox {
  public:
-  explicit ExprBox(const std::string &text) : text_(text) {
-    prog_ = Parser(text_).parse();
+  ExprBox(const std::string &text, std::string what) : what_(std::move(what)) {
+    prog_ = Parser(text).parse();
     names_ = prog_.names;
     bound();
   }
-  std::string describe() const override { return "expr:" + text_; }
+  std::string describe() const override { return what_; }
   std::unique_ptr<Evaluator> evaluator(const Mod &p) const override {
     return std::unique_ptr<Evaluator>(new ExprEvaluator(prog_, p));
   }
@@ -327,14 +363,81 @@ class ExprBox : public BlackBox {
     terms_.count = top.terms;
   }
 
-  std::string text_;
+  std::string what_;
   Program prog_;
 };
 
+std::string read_expression_file(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw input_error("expression file '" + path + "': is a directory");
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    throw input_error("expression file '" + path +
+                      "': cannot be read: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad())
+    throw input_error("expression file '" + path +
+                      "': cannot be read: " + std::strerror(errno));
+  return text.str();
+}
+
 }  // namespace
 
+bool name_before(const std::string &a, const std::string &b) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Runs of digits by value: fewer significant digits first.
+      size_t i0 = i, j0 = j;
+      while (i < a.size() && digit(a[i])) i++;
+      while (j < b.size() && digit(b[j])) j++;
+      size_t za = i0, zb = j0;
+      while (za + 1 < i && a[za] == '0') za++;
+      while (zb + 1 < j && b[zb] == '0') zb++;
+      if (i - za != j - zb) return i - za < j - zb;
+      const int c = a.compare(za, i - za, b, zb, j - zb);
+      if (c) return c < 0;
+      continue;
+    }
+    if (a[i] != b[j]) return (unsigned char)a[i] < (unsigned char)b[j];
+    i++;
+    j++;
+  }
+  if (i < a.size() || j < b.size()) return i == a.size();  // a prefix first
+  return a < b;  // equal but for leading zeros: by their bytes
+}
+
 std::unique_ptr<BlackBox> make_expr_box(const std::string &text) {
-  return std::unique_ptr<BlackBox>(new ExprBox(text));
+  if (text.empty() || text[0] != '@')
+    return std::unique_ptr<BlackBox>(
+        new ExprBox(text, "expr:" + one_line(text, kShownExpression)));
+  const std::string path = text.substr(1);
+  const std::string content = read_expression_file(path);
+  try {
+    return std::unique_ptr<BlackBox>(new ExprBox(content, "expr:" + text));
+  } catch (const Error &e) {
+    // "expression, position ..." names the file instead.
+    std::string m = e.message();
+    if (m.compare(0, 12, "expression, ") == 0)
+      m = m.substr(12);
+    else if (m.compare(0, 12, "expression: ") == 0)
+      m = m.substr(12);
+    throw Error(e.status(), "expression file '" + path + "', " + m);
+  }
+}
+
+std::string one_line(const std::string &text, size_t most) {
+  const size_t nl = text.find('\n');
+  std::string s = text.substr(0, nl);
+  if (s.size() > most) s.resize(most);
+  // Not in the middle of a UTF-8 sequence.
+  while (s.size() < text.size() && !s.empty() &&
+         ((unsigned char)text[s.size()] & 0xC0) == 0x80)
+    s.pop_back();
+  return s.size() < text.size() ? s + "..." : s;
 }
 
 }  // namespace si

@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <exception>
 #include <sstream>
+#include <thread>
 
+#include "chinese_remainder.h"
 #include "error.h"
 #include "group_support.h"
 #include "stdout_redirect.h"
@@ -76,7 +79,7 @@ struct Run {
   const Options &opt;
   Result &res;
   Random rng;
-  Progress progress;
+  Progress &progress;  // shared with the threads of a run: thread-safe
   ProbeRunner &runner;
   bool wall_clock;  // step times in wall time: the probes run in parallel
 
@@ -89,6 +92,7 @@ struct Run {
 
   void step(const std::string &name, const std::string &count, double secs) {
     res.steps.push_back({name, count, secs});
+    progress.end_line();
     if (opt.log) {
       char buf[64];
       snprintf(buf, sizeof buf, "%10.3f ms", secs * 1e3);
@@ -100,6 +104,7 @@ struct Run {
     }
   }
   void note(const std::string &s) {
+    progress.end_line();
     if (opt.log) *opt.log << "sparseinterp: " << printable(s) << "\n";
   }
 };
@@ -310,9 +315,13 @@ void ProbeBuffer::extend(size_t n) {
 }
 
 size_t probe_cap(int64_t max_terms) {
-  size_t N = 16;
-  while (N < 2 * (size_t)max_terms + 2) N *= 2;
-  return N;
+  return std::max<size_t>(kFirstProbes, 2 * (size_t)max_terms + 2);
+}
+
+size_t next_probe_count(size_t N, size_t cap) {
+  // Growth by an eighth (at least kFirstProbes): a run that settles at N
+  // overshoots 2t by at most a factor 1.125 or kFirstProbes probes.
+  return std::min(cap, N + std::max<size_t>(kFirstProbes, N / 8));
 }
 
 Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
@@ -326,8 +335,10 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
                    std::to_string(max_terms) + " terms (--max-terms " +
                    std::to_string(max_terms) + ")");
   };
-  for (size_t N = 16;; N *= 2) {
-    if (N > cap) throw too_many();
+  size_t last = 0;  // the previous run's probes
+  for (size_t N = std::min(kFirstProbes, cap);; N = next_probe_count(N, cap)) {
+    if (N == last) throw too_many();  // a run on the cap did not settle
+    last = N;
     buf.extend(N);
     const int64_t *S = buf.S.data();
     size_t half = N / 2;
@@ -409,8 +420,9 @@ std::string shown(int64_t v) {
 }  // namespace
 
 void check_options(const Options &opt, int nvars) {
-  if (opt.nprimes < 1 || opt.nprimes > kMaxPrimes)
-    throw input_error("--primes: expected a count from 1 to " +
+  if (opt.nprimes != kAutoPrimes &&
+      (opt.nprimes < 1 || opt.nprimes > kMaxPrimes))
+    throw input_error("--primes: expected auto or a count from 1 to " +
                       std::to_string(kMaxPrimes) + ", found " +
                       shown(opt.nprimes));
   if ((int64_t)opt.primes.size() > kMaxPrimes)
@@ -458,20 +470,43 @@ std::vector<int64_t> degree_bounds(const BlackBox &box, const Options &opt) {
   return D;
 }
 
-// The given primes, then further smooth ones up to --primes; all checked.
-std::vector<int64_t> run_primes(const Options &opt) {
-  std::vector<int64_t> primes = opt.primes;
-  if (primes.empty()) primes.push_back(kDefaultPrime);
-  for (int64_t q : smooth_primes())
-    if ((int64_t)primes.size() < opt.nprimes &&
-        std::find(primes.begin(), primes.end(), q) == primes.end())
-      primes.push_back(q);
-  for (int64_t q : primes)
-    if (q < 3 || !is_prime(q))
-      throw input_error("prime " + std::to_string(q) +
-                        ": expected an odd prime below 2^63");
-  return primes;
-}
+// The primes of a run in order: the given ones (or the default), then
+// further smooth ones not given, at most kMaxPrimes; each checked.
+class PrimeList {
+ public:
+  explicit PrimeList(const Options &opt) : given_(opt.primes) {
+    if (given_.empty()) given_.push_back(kDefaultPrime);
+    for (int64_t q : given_)
+      if (q < 3 || !is_prime(q))
+        throw input_error("prime " + std::to_string(q) +
+                          ": expected an odd prime below 2^63");
+    sorted_ = given_;
+    std::sort(sorted_.begin(), sorted_.end());
+  }
+  size_t given() const { return given_.size(); }
+  // The i-th prime; 0 past kMaxPrimes (or past the supply).
+  int64_t at(size_t i) {
+    while (i >= list_.size() && list_.size() < (size_t)kMaxPrimes) {
+      if (list_.size() < given_.size()) {
+        list_.push_back(given_[list_.size()]);
+        continue;
+      }
+      const int64_t q = further_prime(next_++);
+      if (q == 0) return 0;
+      if (!std::binary_search(sorted_.begin(), sorted_.end(), q))
+        list_.push_back(q);
+    }
+    return i < list_.size() ? list_[i] : 0;
+  }
+  // The primes handed out so far: at(0) .. at(n - 1).
+  std::vector<int64_t> first(size_t n) const {
+    return std::vector<int64_t>(list_.begin(), list_.begin() + n);
+  }
+
+ private:
+  std::vector<int64_t> given_, sorted_, list_;
+  size_t next_ = 0;  // the next further_prime to look at
+};
 
 void log_header(const BlackBox &box, const std::vector<int64_t> &D, Run &run) {
   const int n = box.nvars();
@@ -544,40 +579,19 @@ void repair_support(const BlackBox &box, const Kronecker &kr,
       throw failure("the support recovered modulo " + p0 + " and " +
                     std::to_string(primes[i]) +
                     " still misses terms: a coefficient may vanish "
-                    "modulo both");
+                    "modulo both, or a degree bound is too small (exponents "
+                    "collide)");
 }
 
-// Chinese remainders of the residues C[i][k] modulo primes[i], lifted to
-// the symmetric range (-M/2, M/2] of M = the product of the primes.
-Poly chinese_remainder(const std::vector<std::string> &names,
-                       const Support &sup,
-                       const std::vector<std::vector<int64_t>> &C,
-                       const std::vector<int64_t> &primes) {
-  const size_t K = primes.size();
-  std::vector<Big> Minv(K);  // (p_0 ... p_(i-1))^-1 mod p_i
-  std::vector<Big> prefix(K);
-  Big M(1);
-  for (size_t i = 0; i < K; i++) {
-    prefix[i] = M;
-    if (i) Minv[i].set_si64(modinv64s(M.mod(primes[i]), primes[i]));
-    mpz_mul_si(M.get(), M.get(), (long)primes[i]);
-  }
-  Big half;
-  mpz_fdiv_q_2exp(half.get(), M.get(), 1);
+// The polynomial of the symmetric lifts on the support.
+Poly lifted_poly(const std::vector<std::string> &names, const Support &sup,
+                 const ChineseRemainder &crt) {
   Poly f;
   f.names = names;
   for (size_t k = 0; k < sup.exps.size(); k++) {
     Term t;
     t.e = sup.exps[k];
-    t.c.set_si64(C[0][k]);
-    for (size_t i = 1; i < K; i++) {
-      // c += prefix_i * ((r_i - c) / prefix_i mod p_i)
-      int64_t delta = sub64s(C[i][k], t.c.mod(primes[i]), primes[i]);
-      int64_t u = mul64s(delta, Minv[i].to_int64(), primes[i]);
-      mpz_addmul_ui(t.c.get(), prefix[i].get(), (unsigned long)u);
-    }
-    if (mpz_cmp(t.c.get(), half.get()) > 0)
-      mpz_sub(t.c.get(), t.c.get(), M.get());
+    t.c = crt.lift(k);
     f.terms.push_back(std::move(t));
   }
   f.normalize();
@@ -586,7 +600,8 @@ Poly chinese_remainder(const std::vector<std::string> &names,
 
 // The check: random points modulo a prime used nowhere else, so that
 // integer coefficients beyond the range of the primes are caught too.
-void verify(const BlackBox &box, const Poly &f,
+// Returns false at the first point where f and the box differ.
+bool verify(const BlackBox &box, const Poly &f,
             const std::vector<int64_t> &primes, Run &run) {
   StepClock clock(run.wall_clock);
   const size_t n = (size_t)box.nvars();
@@ -616,18 +631,78 @@ void verify(const BlackBox &box, const Poly &f,
     done += (int64_t)m;
     if (want == got) continue;
     run.step("verification", "failed", clock.lap());
-    const int64_t K = (int64_t)primes.size();
-    throw failure(
-        "verification failed at a random point modulo " + std::to_string(vq) +
-        ": a degree bound may be too small (exponents collide), or a "
-        "coefficient may exceed half the product of the primes" +
-        (K < kMaxPrimes ? " (try --primes " + std::to_string(K + 1) + ")"
-                        : std::string(" of the largest --primes ") +
-                              std::to_string(kMaxPrimes)));
+    return false;
   }
   run.step("verification",
            std::to_string(run.opt.verify) + " points mod " + std::to_string(vq),
            clock.lap());
+  return true;
+}
+
+// Why the check failed, with what more primes could do.  `settled`: the
+// lifts stopped changing before the last automatic prime.
+std::string verify_failure(int64_t vq, size_t K, bool automatic, bool settled) {
+  std::string s = "verification failed at a random point modulo " +
+                  std::to_string(vq) +
+                  ": a degree bound may be too small (exponents collide), or a "
+                  "coefficient may exceed half the product of the primes";
+  if (automatic)
+    return s + " (" + std::to_string(K) + " primes, the most a run uses" +
+           (settled ? std::string("; the coefficients stopped changing, so "
+                                  "colliding exponents are the likelier cause)")
+                    : std::string(")"));
+  if ((int64_t)K < kMaxPrimes)
+    return s + " (try --primes " + std::to_string(K + 1) + " or --primes auto)";
+  return s + " of the largest --primes " + std::to_string(kMaxPrimes);
+}
+
+// One prime's coefficient solve, run on a thread of its own.
+struct Solve {
+  int64_t q = 0;
+  uint64_t seed = 0;
+  std::vector<int64_t> X;
+  bool ok = false;
+  double seconds = 0;
+  std::exception_ptr error;
+};
+
+// coefficients_at for each prime of the batch, on up to opt.jobs threads.
+// Each prime draws its random point from its own seed, so that the result
+// does not depend on the number of threads.  Solves side by side probe on
+// their own thread each; one at a time, a solve has the run's runner (all
+// its threads, or the ranks of a transport, which only one caller may use).
+void solve_batch(const BlackBox &box, const Support &sup,
+                 std::vector<Solve> *batch, Run &run) {
+  const bool side_by_side =
+      batch->size() > 1 && run.opt.jobs > 1 && !run.opt.runner;
+  auto one = [&](Solve &s) {
+    try {
+      ThreadProbeRunner single(box, 1);
+      Run sub{run.opt,
+              run.res,
+              Random(s.seed),
+              run.progress,
+              side_by_side ? single : run.runner,
+              run.wall_clock};
+      StepClock clock(run.wall_clock);
+      s.ok = coefficients_at(box, Mod(s.q), sup.exps, sub, &s.X);
+      s.seconds = clock.lap();
+    } catch (...) {
+      s.error = std::current_exception();
+    }
+  };
+  if (!side_by_side) {
+    for (Solve &s : *batch) one(s);
+    return;
+  }
+  std::vector<std::thread> threads;
+  for (Solve &s : *batch) threads.emplace_back(one, std::ref(s));
+  for (std::thread &t : threads) t.join();
+}
+
+// A seed per prime index: the same point for prime i whatever the batches.
+uint64_t point_seed(uint64_t base, size_t i) {
+  return Random(base ^ (UINT64_C(0x9E3779B97F4A7C15) * (uint64_t)i)).next();
 }
 
 }  // namespace
@@ -638,35 +713,107 @@ Result interpolate(const BlackBox &box, const Options &opt) {
   std::unique_ptr<ProbeRunner> threads;
   if (!opt.runner) threads.reset(new ThreadProbeRunner(box, opt.jobs));
   ProbeRunner &runner = opt.runner ? *opt.runner : *threads;
-  Run run{opt,
-          res,
-          Random(opt.seed),
-          Progress(opt.log),
-          runner,
-          runner.width() > 1};
+  Progress progress(opt.log);
+  progress.set_in_place(opt.progress_in_place);
+  Run run{opt, res, Random(opt.seed), progress, runner, runner.width() > 1};
 
   const std::vector<int64_t> D = degree_bounds(box, opt);
   Kronecker kr(D);
-  const std::vector<int64_t> primes = run_primes(opt);
-  res.primes = primes;
+  PrimeList primes(opt);
+  const int64_t p0 = primes.at(0);
   log_header(box, D, run);
 
-  PrimeContext ctx(primes[0]);
+  PrimeContext ctx(p0);
   // Bounds beyond p - 1 take the grouped road; refuse a bound that fits no
   // group before any probe.
-  if (kr.range > primes[0] - 1) group_variables(D, primes[0], box.names());
+  if (kr.range > p0 - 1) group_variables(D, p0, box.names());
   check_term_bound(box, kr, run);
 
   Support sup = recover_support(box, ctx, kr, run);
-  std::vector<std::vector<int64_t>> C(primes.size());
-  C[0] = sup.coeffs;
-  for (size_t i = 1; i < primes.size(); i++)
-    if (!timed_coefficients(box, primes[i], sup, run, &C[i]))
-      repair_support(box, kr, primes, i, run, &sup, &C);
-
-  res.poly = chinese_remainder(box.names(), sup, C, primes);
-  if (opt.verify > 0) verify(box, res.poly, primes, run);
-  return res;
+  const bool automatic = opt.nprimes == kAutoPrimes;
+  // Explicit: exactly max(K, the primes given).  Automatic: until the lifts
+  // stop changing and the check passes, at most kMaxPrimes.
+  const size_t want = automatic ? (size_t)kMaxPrimes
+                                : std::max((size_t)opt.nprimes, primes.given());
+  const uint64_t seeds = run.rng.next();
+  std::vector<std::vector<int64_t>> C{sup.coeffs};
+  ChineseRemainder crt(sup.exps.size());
+  crt.add(p0, sup.coeffs);
+  // Automatic runs log one coefficient line per stretch of primes.
+  double pending_seconds = 0;
+  size_t pending = 0;
+  auto flush_pending = [&]() {
+    if (!pending) return;
+    run.step("coefficients",
+             std::to_string(sup.exps.size()) + " mod " +
+                 std::to_string(pending) + " more primes",
+             pending_seconds);
+    pending = 0;
+    pending_seconds = 0;
+  };
+  bool checked = false;  // the lifts as they are failed the check
+  size_t i = 1;
+  bool done = false;
+  while (!done) {
+    std::vector<Solve> batch;
+    for (size_t b = 0; b < (size_t)std::max(1, opt.jobs) && i + b < want; b++) {
+      Solve s;
+      s.q = primes.at(i + b);
+      if (s.q == 0) break;
+      s.seed = point_seed(seeds, i + b);
+      batch.push_back(std::move(s));
+    }
+    if (batch.empty()) break;  // the last prime
+    solve_batch(box, sup, &batch, run);
+    for (Solve &s : batch) {
+      if (s.error) std::rethrow_exception(s.error);
+      if (automatic) {
+        pending++;
+        pending_seconds += s.seconds;
+      } else {
+        run.step(
+            "coefficients",
+            std::to_string(sup.exps.size()) + " mod " + std::to_string(s.q),
+            s.seconds);
+      }
+      C.push_back(std::move(s.X));
+      if (!s.ok) {
+        // The rest of the batch solved on the old support: solved again.
+        flush_pending();
+        repair_support(box, kr, primes.first(i + 1), i, run, &sup, &C);
+        crt = ChineseRemainder(sup.exps.size());
+        for (size_t k = 0; k <= i; k++) crt.add(primes.at(k), C[k]);
+        checked = false;
+        i++;
+        break;
+      }
+      const bool same = crt.add(s.q, C[i]);
+      i++;
+      if (!automatic || !same) {
+        if (!same) checked = false;
+        continue;
+      }
+      // Every lift unchanged by one more prime: check the polynomial, once
+      // per change of the lifts.
+      if (checked) continue;
+      flush_pending();
+      checked = true;
+      res.poly = lifted_poly(box.names(), sup, crt);
+      if (opt.verify == 0 || verify(box, res.poly, primes.first(i), run)) {
+        done = true;
+        break;
+      }
+    }
+  }
+  flush_pending();
+  res.primes = primes.first(i);
+  if (done) return res;
+  // Every prime used: the last lifts, checked once.
+  if (!checked) {
+    res.poly = lifted_poly(box.names(), sup, crt);
+    if (opt.verify == 0 || verify(box, res.poly, res.primes, run)) return res;
+  }
+  throw failure(verify_failure(res.verify_prime, i, automatic, checked));
 }
 
 }  // namespace si

@@ -93,22 +93,27 @@ struct Recurrence {
   int degree = -1;         // -1: every probe was zero
   int tries = 0;           // Berlekamp-Massey runs and confirmations
 };
-// Berlekamp-Massey with early termination: the number of probes doubles
-// (from 16) until the degree is below half the terms used; a second try with
-// kConfirm further terms must keep the same recurrence.  That try checks the
-// recurrence on the windows the first run did not cover instead of running
-// Berlekamp-Massey again: for 2*degree <= terms the minimal recurrence is
-// unique, so a rerun would return the same polynomial exactly when the check
-// passes.  Throws failure when the recurrence has more than max_terms
-// terms: then probe_cap(max_terms) probes do not settle it, or settle it at
-// a larger degree.
+// Berlekamp-Massey with early termination: the probes grow from
+// kFirstProbes by an eighth at a time (at least kFirstProbes more), every
+// probe made kept, until the degree is below half the terms used; a second
+// try with kConfirm further terms must keep the same recurrence.  A
+// recurrence of degree t thus settles within 2.25 t + 32 probes in all.
+// The second try checks the recurrence on the windows the first run did not
+// cover instead of running Berlekamp-Massey again: for 2*degree <= terms the
+// minimal recurrence is unique, so a rerun would return the same polynomial
+// exactly when the check passes.  Throws failure when the recurrence has
+// more than max_terms terms: then probe_cap(max_terms) probes do not settle
+// it, or settle it at a larger degree.
 constexpr int kConfirm = 8;
+constexpr size_t kFirstProbes = 16;
 // Terms a run can recover at most (--max-terms): 2^18 probes, beyond which
 // the quadratic recurrence and root steps are impractical.
 constexpr int64_t kMaxTerms = (INT64_C(1) << 17) - 1;
-// The probes that settle any recurrence of degree <= max_terms: the
-// smallest power of two from 16 above 2 max_terms + 1.
+// The probes that settle any recurrence of degree <= max_terms:
+// 2 max_terms + 2, at least kFirstProbes; the last run uses exactly these.
 size_t probe_cap(int64_t max_terms);
+// The probes of the run after one on N, at most cap.
+size_t next_probe_count(size_t N, size_t cap);
 Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P,
                            int64_t max_terms = kMaxTerms,
                            Progress *progress = nullptr);
@@ -127,29 +132,36 @@ std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
 // ---- the whole run --------------------------------------------------------
 
 // Limits of the options, all checked in check_options.
-constexpr int64_t kMaxPrimes = 64;
+constexpr int64_t kMaxPrimes = 4096;
+// --primes auto: primes are added until the coefficients' symmetric Chinese
+// remainders stop changing and the check passes.
+constexpr int64_t kAutoPrimes = -1;
 constexpr int64_t kMaxVerify = 1000000;
 
 struct Options {
-  std::vector<int64_t> primes;  // distinct; the first recovers the support
-                                // (default kDefaultPrime)
-  int64_t nprimes = 1;          // primes for the coefficients, 1..kMaxPrimes
-  int64_t verify = 2;           // random points checked at a fresh prime,
-                                // 0..kMaxVerify
+  std::vector<int64_t> primes;    // distinct; the first recovers the support
+                                  // (default kDefaultPrime)
+  int64_t nprimes = kAutoPrimes;  // primes for the coefficients,
+                                  // 1..kMaxPrimes, or kAutoPrimes
+  int64_t verify = 2;             // random points checked at a fresh prime,
+                                  // 0..kMaxVerify
   uint64_t seed = 0x5eed5eedull;
-  std::vector<int64_t> degree;    // maximum exponent per variable (or one for
-                                  // all), 0..kMaxExponent; empty: the black
-                                  // box's own bounds
-  int64_t max_terms = kMaxTerms;  // 1..kMaxTerms
-  int attempts = 3;               // shifts tried before giving up
-  int jobs = 1;                   // threads for the probes and the
-                                  // verification's evaluations, 1..kMaxJobs;
-                                  // the result does not depend on it
-  ProbeRunner *runner = nullptr;  // the probes go there instead (another
-                                  // transport, such as several processes);
-                                  // jobs is then unused
-  std::ostream *log = nullptr;    // step and progress lines, or none
-  int progress_fd = -1;           // root finder's lines (2: standard error)
+  std::vector<int64_t> degree;     // maximum exponent per variable (or one for
+                                   // all), 0..kMaxExponent; empty: the black
+                                   // box's own bounds
+  int64_t max_terms = kMaxTerms;   // 1..kMaxTerms
+  int attempts = 3;                // shifts tried before giving up
+  int jobs = 1;                    // threads for the probes, the check's
+                                   // evaluations and the coefficient solves,
+                                   // 1..kMaxJobs; the result does not depend
+                                   // on it
+  ProbeRunner *runner = nullptr;   // the probes go there instead (another
+                                   // transport, such as several processes);
+                                   // jobs then only counts solves
+  std::ostream *log = nullptr;     // step and progress lines, or none
+  bool progress_in_place = false;  // the log is a terminal: one progress
+                                   // line rewritten in place
+  int progress_fd = -1;            // root finder's lines (2: standard error)
 };
 
 // Throws input_error naming the option when a value is out of its range,

@@ -1,6 +1,8 @@
 // Canonical form, printing and evaluation of sparse integer polynomials.
 #include "poly.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 
 namespace si {
@@ -59,6 +61,46 @@ std::string format_terms(const Poly &f) {
     for (Exponent e : t.e) s += " " + std::to_string(e);
     s += "\n";
   }
+  return s;
+}
+
+namespace {
+
+// A JSON string: quotes, backslashes and control bytes escaped; other bytes
+// as they are.
+std::string json_string(const std::string &s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') {
+      r += '\\';
+      r += c;
+    } else if ((unsigned char)c < 0x20) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\u%04x", (unsigned)(unsigned char)c);
+      r += buf;
+    } else {
+      r += c;
+    }
+  }
+  return r + "\"";
+}
+
+}  // namespace
+
+std::string format_json(const Poly &f) {
+  std::string s = "{\"variables\": [";
+  for (size_t j = 0; j < f.names.size(); j++)
+    s += (j ? ", " : "") + json_string(f.names[j]);
+  s += "], \"terms\": [";
+  for (size_t k = 0; k < f.terms.size(); k++) {
+    const Term &t = f.terms[k];
+    s += k ? ",\n  " : "\n  ";
+    s += "{\"exponents\": [";
+    for (size_t j = 0; j < t.e.size(); j++)
+      s += (j ? ", " : "") + std::to_string(t.e[j]);
+    s += "], \"coefficient\": \"" + t.c.str() + "\"}";
+  }
+  s += f.terms.empty() ? "]}\n" : "\n]}\n";
   return s;
 }
 

@@ -37,6 +37,11 @@ struct Poly {
 std::string format_text(const Poly &f);
 // One "coefficient exponent..." line per term: the terms-file format.
 std::string format_terms(const Poly &f);
+// {"variables": [...], "terms": [{"exponents": [...], "coefficient":
+// "decimal"}, ...]}, one term a line, ending in a newline.  Coefficients are
+// strings, since they may exceed every JSON reader's numbers; exponents
+// (below 2^62) are numbers.
+std::string format_json(const Poly &f);
 // f(x) mod q for x[0 .. n-1] residues modulo q.
 int64_t eval_mod(const Poly &f, const int64_t *x, const Mod &q);
 

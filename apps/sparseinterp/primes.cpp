@@ -2,6 +2,7 @@
 #include "primes.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace si {
 
@@ -83,6 +84,34 @@ const std::vector<int64_t> &smooth_primes() {
     return v;
   }();
   return list;
+}
+
+namespace {
+
+// Primes c * 2^e + 1 in [2^62, 2^63) of one e, largest first.
+void primes_of_exponent(int e, std::vector<int64_t> *out) {
+  std::vector<int64_t> v;
+  const int64_t c0 = (INT64_C(1) << (62 - e)) | 1, c1 = INT64_C(1) << (63 - e);
+  for (int64_t c = c0; c < c1; c += 2) {
+    const int64_t q = (c << e) + 1;
+    if (is_prime(q)) v.push_back(q);
+  }
+  out->insert(out->end(), v.rbegin(), v.rend());
+}
+
+}  // namespace
+
+int64_t further_prime(size_t i) {
+  static std::mutex mu;
+  static std::vector<int64_t> list;
+  static int next_e = 49;  // the exponent of the next group to add
+  std::lock_guard<std::mutex> lock(mu);
+  if (list.empty()) list = smooth_primes();
+  // One group at a time: the run asks for the next prime only once the
+  // ones before it did not suffice, so the small groups cost nothing.
+  while (i >= list.size() && next_e >= kFurtherPrimeMinExponent)
+    primes_of_exponent(next_e--, &list);
+  return i < list.size() ? list[i] : 0;
 }
 
 int64_t prime_below(int64_t below, const std::vector<int64_t> &avoid) {

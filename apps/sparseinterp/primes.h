@@ -4,6 +4,7 @@
 #ifndef SPARSEINTERP_PRIMES_H
 #define SPARSEINTERP_PRIMES_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
@@ -32,6 +33,14 @@ int64_t primitive_root(const Mod &p, const std::vector<PrimeFactor> &f);
 // Primes c * 2^e + 1 in [2^62, 2^63) with e >= 50 and c odd, largest first:
 // the further primes of a multi-prime run, all with smooth p - 1.
 const std::vector<int64_t> &smooth_primes();
+
+// Further primes without end in sight: smooth_primes() first, then the
+// primes c * 2^e + 1 in [2^62, 2^63) for e = 49, 48, ... down to
+// kFurtherPrimeMinExponent, each e's largest first; 0 past the last (more
+// than 6000 in all).  Every p - 1 factors below 2^20 (c < 2^18).  Made
+// lazily, one e at a time; thread-safe.
+constexpr int kFurtherPrimeMinExponent = 45;
+int64_t further_prime(size_t i);
 
 // The largest prime below `below` that is not in `avoid`.
 int64_t prime_below(int64_t below, const std::vector<int64_t> &avoid);

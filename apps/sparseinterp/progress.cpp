@@ -8,6 +8,13 @@ namespace si {
 Progress::Progress(std::ostream *log, std::chrono::milliseconds interval)
     : log_(log), interval_(interval), start_(Clock::now()), last_(start_) {}
 
+Progress::~Progress() { end_line(); }
+
+void Progress::set_in_place(bool in_place) {
+  std::lock_guard<std::mutex> lock(mu_);
+  in_place_ = in_place;
+}
+
 void Progress::tick(const std::string &what) {
   if (!log_) return;
   std::lock_guard<std::mutex> lock(mu_);
@@ -17,9 +24,25 @@ void Progress::tick(const std::string &what) {
   char secs[32];
   snprintf(secs, sizeof secs, "%.1f",
            std::chrono::duration<double>(now - start_).count());
+  std::string line = "sparseinterp: " + what + ", " + secs + " s elapsed";
   // One insertion, so that a line goes out in one piece.
-  *log_ << ("sparseinterp: " + what + ", " + secs + " s elapsed\n");
+  if (in_place_) {
+    if (line.size() > kInPlaceWidth) line.resize(kInPlaceWidth);
+    *log_ << ("\r" + line + "\x1b[K");
+    open_ = true;
+  } else {
+    *log_ << (line + "\n");
+  }
   log_->flush();
+}
+
+void Progress::end_line() {
+  if (!log_) return;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!open_) return;
+  *log_ << "\n";
+  log_->flush();
+  open_ = false;
 }
 
 Heartbeat::Heartbeat(Progress *progress, std::string what)

@@ -158,12 +158,18 @@ std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
   Words A(L.begin(), L.begin() + degree + 1);
   Descent descent(P);
   {
+    // The lines go out at once, each after any progress line left open.
     StdoutRedirect redirect(progress_fd);
-    Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
+    if (progress) progress->end_line();
     printf("roots: deg(f)=%d\n", degree);
+    fflush(stdout);
     if (A[(size_t)degree] != 1) monic64s(A.data(), degree, P.m());
     const clock_t t0 = clock();
-    descent.split(A, degree, 0);
+    {
+      Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
+      descent.split(A, degree, 0);
+    }
+    if (progress) progress->end_line();
     printf("Roots: split time=%10d ms\n", (int)((clock() - t0) / 1000));
     fflush(stdout);
   }

@@ -8,31 +8,53 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <mutex>
+
 namespace si {
 
+// Objects on several threads at once share one redirection: the first one
+// in saves standard output, the last one out restores it (a restore per
+// object would race with the others and could leave standard output sent
+// elsewhere for good).  While they overlap, the lines go to the first
+// one's descriptor.
 class StdoutRedirect {
  public:
   // fd < 0: /dev/null.  When a descriptor cannot be had, standard output is
   // left as it is.
   explicit StdoutRedirect(int fd) {
+    State &st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    if (st.depth++ > 0) return;
     fflush(stdout);
-    saved_ = dup(1);
-    if (fd < 0) fd = null_ = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && fd >= 0) dup2(fd, 1);
+    st.saved = dup(1);
+    st.null = -1;
+    if (fd < 0) fd = st.null = open("/dev/null", O_WRONLY);
+    if (st.saved >= 0 && fd >= 0) dup2(fd, 1);
   }
   ~StdoutRedirect() {
+    State &st = state();
+    std::lock_guard<std::mutex> lock(st.mu);
+    if (--st.depth > 0) return;
     fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, 1);
-      close(saved_);
+    if (st.saved >= 0) {
+      dup2(st.saved, 1);
+      close(st.saved);
     }
-    if (null_ >= 0) close(null_);
+    if (st.null >= 0) close(st.null);
+    st.saved = st.null = -1;
   }
   StdoutRedirect(const StdoutRedirect &) = delete;
   StdoutRedirect &operator=(const StdoutRedirect &) = delete;
 
  private:
-  int saved_ = -1, null_ = -1;
+  struct State {
+    std::mutex mu;
+    int depth = 0, saved = -1, null = -1;
+  };
+  static State &state() {
+    static State st;
+    return st;
+  }
 };
 
 }  // namespace si

@@ -140,8 +140,9 @@ std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
   }
   nmod_discrete_log_pohlig_hellman_struct *L = logs[p];
 
-  // Probes and recurrence on the same schedule as ours: 16, 32, ... terms
-  // until the degree is below half, then kConfirm more with the same degree.
+  // Probes and recurrence on the same schedule as ours (kFirstProbes, then
+  // next_probe_count) until the degree is below half, then kConfirm more
+  // with the same degree.
   std::unique_ptr<ProbeStream> stream =
       j.box->probes(j.alpha.data(), j.shift, j.ctx->P);
   ProbeBuffer buf{stream.get(), {}, 0};
@@ -157,7 +158,8 @@ std::vector<std::pair<int64_t, int64_t>> flint(Job &j, Steps *st) {
     nmod_berlekamp_massey_reduce(B);
     return nmod_poly_degree(nmod_berlekamp_massey_V_poly(B));
   };
-  for (size_t N = 16;; N *= 2) {
+  const size_t cap = probe_cap(kMaxTerms);
+  for (size_t N = kFirstProbes;; N = next_probe_count(N, cap)) {
     slong d = feed(N);
     if (2 * (size_t)d >= N) continue;
     if (feed(N + kConfirm) == d) break;

@@ -44,6 +44,24 @@ TEST(Cli, Table) {
   const std::string parens =
       "expr:" + std::string(17000, '(') + "x" + std::string(17000, ')');
   const std::string minus130001 = "expr:" + std::string(130001, '-') + "x";
+  // 7 followed by 1999 zeros, times x, minus the same times y^2: the default
+  // finds the primes it needs.
+  const std::string big2000 = "expr:7" + std::string(1999, '0') + "*x - 7" +
+                              std::string(1999, '0') + "*y^2";
+  const std::string big2000_out = big2000.substr(5) + "\n";
+  // 150 KB of lines that cancel, and one term that stays.
+  std::string cancelling;
+  while (cancelling.size() < 150000) cancelling += "+ x*y - y*x\n";
+  const std::string expr_file = temp_file(cancelling + "+ 3*x^2*y\n");
+  const std::string expr_arg = "expr:@" + expr_file;
+  const std::string expr_shown = expr_arg + ": 2 variables";
+  const std::string bad_expr = temp_file("x + y\n + * z\n");
+  const std::string bad_expr_message = "expression file '" + bad_expr +
+                                       "', position 10 (line 2, column 4): "
+                                       "expected a number, a variable or '('";
+  const std::string long_expr = "expr:x" + std::string(100, '+') + "y";
+  const std::string long_shown =
+      long_expr.substr(0, 5 + 60) + "...: 2 variables";
   // clang-format off
   const Row rows[] = {
     {"default black box", {"-q"}, 0, nullptr, ""},
@@ -53,8 +71,10 @@ TEST(Cli, Table) {
     {"single term", {"expr:-3*a^2*b^5"}, 0, "-3*a^2*b^5\n", "1 terms"},
     {"digit out of range", {"expr:x^7 + x^3*y", "--degree", "3,0"}, 1, "",
      "a degree bound is too small (3 shifts tried)"},
-    {"node collision", {"expr:x^6 + 2*y", "--degree", "5,1"}, 1, "",
-     "verification failed"},
+    {"node collision", {"expr:x^6 + 2*y", "--degree", "5,1", "--primes", "1"},
+     1, "", "verification failed"},
+    {"node collision, automatic primes", {"expr:x^6 + 2*y", "--degree", "5,1"},
+     1, "", "or a degree bound is too small (exponents collide)"},
     {"p - 1 not smooth", {"--prime", "9223372036854775783"}, 2, "",
      "p - 1 has the factor 456065899 with no prime factor below 2^20"},
     {"composite prime", {"--prime", "4179340454199820291"}, 2, "",
@@ -62,7 +82,7 @@ TEST(Cli, Table) {
     // Bounds that multiply past p - 1 take the groups of variables; only a
     // bound past p - 1 on its own is refused.
     {"degree product above p - 1", {"expr:x*y*z*u*v", "--degree", "10000"}, 0,
-     "x*y*z*u*v\n", "2 groups of variables"},
+     "u*v*x*y*z\n", "2 groups of variables"},
     {"degree product above a small p - 1", {"det:generic:3", "--prime", "257"},
      0,
      "x0_0*x1_1*x2_2 - x0_0*x1_2*x2_1 - x0_1*x1_0*x2_2 + x0_1*x1_2*x2_0 + "
@@ -75,10 +95,21 @@ TEST(Cli, Table) {
      2, "", "are not distinct modulo p - 1 = 4179340454199820288"},
     {"coefficient vanishing modulo one prime of two",
      {"terms:" + vanish, "--primes", "2"}, 0, nullptr, "support misses a term"},
-    {"coefficient vanishing modulo the only prime", {"terms:" + vanish}, 1, "",
-     "verification failed"},
-    {"coefficient beyond p/2", {"expr:4179340454199820289*x + 1"}, 1, "",
-     "try --primes 2"},
+    {"coefficient vanishing modulo the only prime",
+     {"terms:" + vanish, "--primes", "1"}, 1, "", "verification failed"},
+    {"coefficient vanishing modulo the support prime, automatic primes",
+     {"terms:" + vanish}, 0, nullptr, "support misses a term"},
+    {"coefficient beyond p/2", {"expr:4179340454199820289*x + 1", "--primes",
+     "1"}, 1, "", "try --primes 2 or --primes auto"},
+    {"coefficient beyond p/2, automatic primes",
+     {"expr:4179340454199820289*x + 1"}, 0, "4179340454199820289*x + 1\n",
+     "support misses a term"},
+    {"--primes auto given", {"expr:-4179340454199820289*x^2*y + 1", "--primes",
+     "auto"}, 0, "-4179340454199820289*x^2*y + 1\n", "verified"},
+    {"coefficients of 2,000 digits", {big2000}, 0,
+     big2000_out.c_str(), "verified at 2 points"},
+    {"--primes 0", {"--primes", "0"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 0"},
     {"coefficient beyond p/2 with two primes",
      {"expr:4179340454199820289*x + 1", "--primes", "2"}, 0,
      "4179340454199820289*x + 1\n", ""},
@@ -94,12 +125,34 @@ TEST(Cli, Table) {
      "not verified (--verify 0)"},
     {"malformed expression", {"expr:(x+1))"}, 2, "",
      "expression, position 6: expected an operator or the end"},
+    // Expressions from files; the log shows one line of an expression.
+    {"expression file of 150 KB", {expr_arg}, 0, "3*x^2*y\n",
+     expr_shown.c_str()},
+    {"unreadable expression file", {"expr:@/nonexistent/e"}, 2, "",
+     "expression file '/nonexistent/e': cannot be read: No such file"},
+    {"expression file is a directory", {"expr:@" + dir}, 2, "",
+     "': is a directory"},
+    {"malformed expression file", {"expr:@" + bad_expr}, 2, "",
+     bad_expr_message.c_str()},
+    {"long expression shown on one line", {long_expr}, 0, "x + y\n",
+     long_shown.c_str()},
     {"malformed terms file", {"terms:" + bad_file}, 2, "",
      ":2: expected an exponent from 0 to 2^62 - 1, found 'x'"},
     {"missing terms file", {"terms:/nonexistent/f"}, 2, "", "cannot be read"},
     {"bounds multiplying beyond 2^63", {"terms:" + wide}, 0,
      "x1^99999*x2^99999*x3^99999*x4^99999*x5^99999 + 1\n",
      "2 groups of variables"},
+    // Columns by name, not by first appearance (y first would swap them).
+    {"terms columns in name order", {"expr:y^2 + 3*x", "--format", "terms"},
+     0, "3 1 0\n1 0 2\n", "verified"},
+    {"json output", {"expr:3*x^2*y-2*z+7", "--format", "json"}, 0,
+     "{\"variables\": [\"x\", \"y\", \"z\"], \"terms\": [\n"
+     "  {\"exponents\": [2, 1, 0], \"coefficient\": \"3\"},\n"
+     "  {\"exponents\": [0, 0, 1], \"coefficient\": \"-2\"},\n"
+     "  {\"exponents\": [0, 0, 0], \"coefficient\": \"7\"}\n]}\n",
+     "3 terms, verified"},
+    {"unknown format", {"--format", "xml"}, 2, "",
+     "--format: expected text, terms or json, found 'xml'"},
     {"unknown family", {"det:hankel:3"}, 2, "", "unknown family 'hankel'"},
     {"bad size", {"det:toeplitz:x"}, 2, "", "expected det:FAMILY:N"},
     {"unknown black box", {"poly:x"}, 2, "", "expected expr:"},
@@ -169,13 +222,15 @@ TEST(Cli, Table) {
     {"value for --help", {"--help=1"}, 2, "", "--help: takes no value"},
     {"--verify above its limit", {"--verify", "1000001"}, 2, "",
      "--verify: expected a count from 0 to 1000000, found 1000001"},
-    {"--primes above its limit", {"--primes", "65"}, 2, "",
-     "--primes: expected a count from 1 to 64, found 65"},
-    {"--primes far above its limit", {"--primes", "1000"}, 2, "",
-     "--primes: expected a count from 1 to 64, found 1000"},
+    {"--primes above its limit", {"--primes", "4097"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 4097"},
+    {"--primes far above its limit", {"--primes", "100000"}, 2, "",
+     "--primes: expected auto or a count from 1 to 4096, found 100000"},
     {"no hint past the largest --primes",
-     {"expr:2^4200*x + 1", "--primes", "64"}, 1, "",
-     "half the product of the primes of the largest --primes 64"},
+     {"expr:2^260000*x + 1", "--primes", "4096", "-q"}, 1, "",
+     "half the product of the primes of the largest --primes 4096"},
+    {"coefficient beyond every automatic prime", {"expr:2^260000*x + 1"}, 1,
+     "", "half the product of the primes (4096 primes, the most a run uses)"},
     {"largest seed", {"expr:x", "--seed", "18446744073709551615"}, 0, "x\n",
      "verified"},
     {"seed beyond 2^64", {"expr:x", "--seed", "18446744073709551616"}, 2, "",
@@ -210,7 +265,8 @@ TEST(Cli, Table) {
       EXPECT_TRUE(c == '\n' || (unsigned char)c >= 0x20)
           << r.name << ": raw control byte on standard error";
   }
-  for (auto &f : {bad_file, wide, vanish, escape, nul}) std::remove(f.c_str());
+  for (auto &f : {bad_file, wide, vanish, escape, nul, expr_file, bad_expr})
+    std::remove(f.c_str());
 }
 
 // The shift and the random points come from --seed; the result does not.

@@ -267,7 +267,9 @@ TEST(GroupedRoad, BoundsThatFitKeepTheKroneckerRoad) {
   zptest::Rng rng(77);
   Poly f = sitest::random_poly(rng, 6, 1024, 150, 40);  // 2^60 < p - 1
   auto box = make_terms_box(f, "terms");
-  Result old_road = interpolate(*box, sitest::quiet_options());
+  Options one_prime = sitest::quiet_options();
+  one_prime.nprimes = 1;  // the support prime's steps alone
+  Result old_road = interpolate(*box, one_prime);
   EXPECT_TRUE(sitest::same_poly(old_road.poly, f));
   std::vector<std::string> names;
   for (const Step &s : old_road.steps) names.push_back(s.name);

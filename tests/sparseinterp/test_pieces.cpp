@@ -1,7 +1,10 @@
 // The pieces under the pipeline: residue arithmetic, primes and logarithms,
 // the Kronecker map, the expression parser, terms files, the text form,
 // message escaping and progress lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "primes.h"
 #include "rng.h"
 #include "si_test_util.h"
+#include "stdout_redirect.h"
 #ifdef ZP_HAVE_FLINT
 #include <flint/ulong_extras.h>
 #endif
@@ -321,6 +325,52 @@ TEST(Progress, AtMostOneLinePerIntervalAndNoneWhenSilent) {
   Heartbeat idle(&silent, "no thread");
 }
 
+// On a terminal: each progress line rewrites the one before (carriage
+// return, the line cut to the width, clear to the end of the line), and a
+// newline ends it before any other line, once; without the flag, whole lines.
+TEST(Progress, InPlaceLinesRewriteOneLine) {
+  auto strip_secs = [](std::string s) {  // "0.0 s elapsed" -> "T s elapsed"
+    const std::string tail = " s elapsed";
+    for (size_t at = s.find(tail); at != std::string::npos;
+         at = s.find(tail, at + tail.size())) {
+      size_t from = at;
+      while (from > 0 &&
+             (isdigit((unsigned char)s[from - 1]) || s[from - 1] == '.'))
+        from--;
+      s.replace(from, at - from, "T");
+      at = from + 1;  // the tail, after the T
+    }
+    return s;
+  };
+
+  std::ostringstream log;
+  {
+    Progress p(&log, std::chrono::milliseconds(0));
+    p.set_in_place(true);
+    p.end_line();  // nothing open: nothing written
+    p.tick("probes: 4096 of 8192");
+    p.tick("probes: 8192 of 16384");
+    p.end_line();
+    p.end_line();
+    log << "  probes   16392\n";
+    p.tick(std::string(100, 'w'));
+  }  // the destructor ends the open line
+  EXPECT_EQ(strip_secs(log.str()),
+            "\rsparseinterp: probes: 4096 of 8192, T s elapsed\x1b[K"
+            "\rsparseinterp: probes: 8192 of 16384, T s elapsed\x1b[K\n"
+            "  probes   16392\n"
+            "\rsparseinterp: " +
+                std::string(Progress::kInPlaceWidth - 14, 'w') + "\x1b[K\n");
+
+  std::ostringstream plain;
+  {
+    Progress p(&plain, std::chrono::milliseconds(0));
+    p.tick("step");
+    p.end_line();
+  }
+  EXPECT_EQ(strip_secs(plain.str()), "sparseinterp: step, T s elapsed\n");
+}
+
 // A step that is one long call still reports: the heartbeat ticks from its
 // own thread until the step ends.
 TEST(Progress, HeartbeatTicksDuringALongStep) {
@@ -428,3 +478,85 @@ TEST(BlackBox, ScaledProbesAreValuesAtScaledPoints) {
     }
   }
 }
+
+namespace {
+
+// Variables by name with digit runs as numbers: a sorted table, each name
+// before every later one and after every earlier one.
+TEST(Expression, VariablesInNameOrder) {
+  const std::vector<std::string> sorted = {
+      "A",   "Z",    "_a", "a",    "a_1",   "b",    "x",    "x0",
+      "x01", "x1",   "x2", "x9",   "x10",   "x10a", "x10b", "x011",
+      "x99", "x100", "xa", "y1z2", "y1z10", "y2",   "z"};
+  for (size_t i = 0; i < sorted.size(); i++)
+    for (size_t k = 0; k < sorted.size(); k++)
+      EXPECT_EQ(name_before(sorted[i], sorted[k]), i < k)
+          << sorted[i] << " / " << sorted[k];
+  // The numbering follows the names whatever the order of appearance, and
+  // the values stay those of the names.
+  auto box = make_expr_box("x10 + 3*x2^2 - b*x1");
+  EXPECT_EQ(box->names(), (std::vector<std::string>{"b", "x1", "x2", "x10"}));
+  EXPECT_EQ(box->degree_bounds(), (std::vector<int64_t>{2, 2, 3, 2}));
+  EXPECT_EQ(eval_expr("x10 + 3*x2^2 - b*x1", {5, 7, 2, 1}),
+            (1 + 12 - 35 + 101));
+}
+
+// The log shows one line of an expression, at most 60 bytes of it.
+TEST(Expression, OneLineOfTheExpressionInTheLog) {
+  const std::string long_sum = "x1" + std::string(200, '+') + "x2";
+  struct {
+    std::string text, shown;
+  } rows[] = {
+      {"x+y", "x+y"},
+      {std::string(60, 'x'), std::string(60, 'x')},
+      {std::string(61, 'x'), std::string(60, 'x') + "..."},
+      {"x+\ny", "x+..."},
+      {std::string(59, 'x') + "\xc3\xa9", std::string(59, 'x') + "..."},
+  };
+  for (auto &r : rows) EXPECT_EQ(one_line(r.text, 60), r.shown) << r.text;
+  EXPECT_EQ(make_expr_box("x + (y\n * z)")->describe(), "expr:x + (y...");
+}
+
+}  // namespace
+
+namespace {
+
+// The coefficient solves of several primes redirect standard output on
+// threads at once: afterwards it is the same file as before, and no line
+// printed meanwhile reached it.
+TEST(StdoutRedirect, OverlappingObjectsOnThreadsRestoreStandardOutput) {
+  const std::string path =
+      testing::TempDir() + "si_stdout_" + std::to_string(getpid());
+  fflush(stdout);
+  const int keep = dup(1);
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(keep, 0);
+  ASSERT_GE(file, 0);
+  dup2(file, 1);
+  close(file);
+  struct stat before, after;
+  fstat(1, &before);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; t++)
+    threads.emplace_back([t] {
+      for (int k = 0; k < 1000; k++) {
+        StdoutRedirect quiet(-1);
+        if (k % 10 == 0) printf("redirected line %d %d\n", t, k);
+        StdoutRedirect nested(-1);
+      }
+    });
+  for (auto &th : threads) th.join();
+  fflush(stdout);
+  fstat(1, &after);
+  dup2(keep, 1);
+  close(keep);
+  EXPECT_EQ(before.st_dev, after.st_dev);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  std::ifstream in(path);
+  std::string leaked((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+  EXPECT_EQ(leaked, "");
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,14 +1,23 @@
 // Early termination of the recurrence search on power sums with a known
 // number of nodes: exactly half the first try's terms, one below and one
 // above, and a last probe that is zero (Berlekamp-Massey drops it, which
-// shifts the half it compares against).
+// shifts the half it compares against); the probes made for t terms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "blackbox.h"
 #include "pipeline.h"
 #include "rng.h"
 #include "road_ref.h"
+#include "si_test_util.h"
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
+#else
+#define ZP_UNDER_VALGRIND() 0
+#endif
 
 using namespace si;
 
@@ -236,3 +245,47 @@ TEST(Roots, EveryRootWhateverThePowerOfTwoInPMinus1) {
   const std::vector<int64_t> g = with_roots(r, {P.neg(c), 0, 1}, P);
   EXPECT_LT(find_roots(g, 7, P, -1).size(), 7u);
 }
+
+namespace {
+
+// The probes of the support prime stay within 2.25 t + 32 for t terms,
+// confirmation included, across the growth steps (just below, at and above
+// the first run's half, and far beyond), and the result stays exact.
+TEST(Recurrence, ProbesWithinTwoAndAQuarterTimesTheTerms) {
+  const bool slow = ZP_UNDER_VALGRIND();
+  for (int t : {1, 2, 15, 16, 17, 100, 1000, 2200, 5000}) {
+    if (slow && t > 200) continue;  // minutes under valgrind
+    zptest::Rng rng(900 + (uint64_t)t);
+    Poly f = sitest::random_poly(rng, 3, 1 << 12, t, 50);
+    Options o = sitest::quiet_options();
+    Result r = interpolate(*make_terms_box(f, "terms"), o);
+    EXPECT_TRUE(sitest::same_poly(r.poly, f)) << t << " terms";
+    ASSERT_FALSE(r.steps.empty());
+    EXPECT_EQ(r.steps[0].name, "probes");
+    const long probes = std::stol(r.steps[0].count);
+    EXPECT_LE(probes, 2.25 * t + 32) << t << " terms";
+    EXPECT_GT(probes, 2 * t + kConfirm - 1) << t << " terms";
+  }
+}
+
+// The growth of the probe counts: from kFirstProbes by at least that much
+// and at most an eighth (rounded up to kFirstProbes), ending on the cap.
+TEST(Recurrence, ProbeCountsGrowByAnEighthUpToTheCap) {
+  for (int64_t max_terms : {INT64_C(1), INT64_C(7), INT64_C(100), kMaxTerms}) {
+    const size_t cap = probe_cap(max_terms);
+    EXPECT_GE(cap, (size_t)(2 * max_terms + 1)) << max_terms;
+    size_t N = kFirstProbes, steps = 0;
+    while (N < cap) {
+      const size_t next = next_probe_count(N, cap);
+      ASSERT_GT(next, N + (size_t)kConfirm);
+      EXPECT_LE(next, std::max(N + kFirstProbes, N + N / 8 + 1));
+      N = next;
+      steps++;
+    }
+    EXPECT_EQ(N, cap) << max_terms;
+    EXPECT_EQ(next_probe_count(cap, cap), cap);
+    EXPECT_LT(steps, 200u);
+  }
+}
+
+}  // namespace

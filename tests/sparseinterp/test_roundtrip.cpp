@@ -131,10 +131,14 @@ TEST(MultiPrime, CoefficientVanishingModuloOnePrime) {
     EXPECT_TRUE(sitest::same_poly(r.poly, f))
         << big << ": " << format_text(r.poly);
   }
-  // With one prime the term is lost, and the check at a fresh prime fails.
+  // With one prime the term is lost, and the check at a fresh prime fails;
+  // automatic primes find it with the second.
   Poly f = terms_of({{"5", {1, 0, 2}}, {p0, {0, 3, 1}}}, 3);
-  EXPECT_THROW(
-      interpolate(*make_terms_box(f, "terms"), sitest::quiet_options()), Error);
+  Options one = sitest::quiet_options();
+  one.nprimes = 1;
+  EXPECT_THROW(interpolate(*make_terms_box(f, "terms"), one), Error);
+  Result r = interpolate(*make_terms_box(f, "terms"), sitest::quiet_options());
+  EXPECT_TRUE(sitest::same_poly(r.poly, f)) << format_text(r.poly);
 }
 
 TEST(Degenerate, ZeroConstantAndSingleTerm) {
