@@ -338,17 +338,20 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P, int64_t max_terms,
   size_t last = 0;  // the previous run's probes
   for (size_t N = std::min(kFirstProbes, cap);; N = next_probe_count(N, cap)) {
     if (N == last) throw too_many();  // a run on the cap did not settle
-    last = N;
     buf.extend(N);
     const int64_t *S = buf.S.data();
     size_t half = N / 2;
     L.assign(half + 1, 0);
-    W.assign((size_t)BerlekampMassey64s_itch((int)N), 0);
+    // W grows keeping its words: each run carries the previous one's
+    // state on to the new probes.
+    W.resize((size_t)BerlekampMassey64s_more_itch((int)N));
     int d;
     {
       Heartbeat hb(progress, "recurrence on " + std::to_string(N) + " probes");
-      d = BerlekampMassey64s_scr(S, (int)N, L.data(), W.data(), P.m());
+      d = BerlekampMassey64s_more(S, (int)last, (int)N, L.data(), W.data(),
+                                  P.m());
     }
+    last = N;
     r.tries++;
     if (progress)
       progress->tick(std::to_string(N) + " probes, recurrence degree " +

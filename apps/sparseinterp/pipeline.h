@@ -97,7 +97,9 @@ struct Recurrence {
 // kFirstProbes by an eighth at a time (at least kFirstProbes more), every
 // probe made kept, until the degree is below half the terms used; a second
 // try with kConfirm further terms must keep the same recurrence.  A
-// recurrence of degree t thus settles within 2.25 t + 32 probes in all.
+// recurrence of degree t thus settles within 2.25 t + 32 probes in all, and
+// each run pays only for its new probes (BerlekampMassey64s_more carries
+// the previous run's state on).
 // The second try checks the recurrence on the windows the first run did not
 // cover instead of running Berlekamp-Massey again: for 2*degree <= terms the
 // minimal recurrence is unique, so a rerun would return the same polynomial
