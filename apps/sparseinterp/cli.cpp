@@ -70,8 +70,8 @@ const char kUsage[] =
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
     "The polynomial goes to standard output; the steps, progress lines of\n"
-    "long steps (at most one a second) and any reason for failure to\n"
-    "standard error.\n"
+    "long steps (at most one a second, one line rewritten in place on a\n"
+    "terminal) and any reason for failure to standard error.\n"
     "Exit status: 0 verified, 1 interpolation failed or the result could not\n"
     "be written, 2 bad arguments or input.\n";
 
