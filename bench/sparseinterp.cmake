@@ -10,6 +10,15 @@ if(TARGET sparseinterp_core AND TARGET zp_flint)
   zpoly64_warnings(bench_sparseinterp)
 endif()
 
+# Coefficients of any size with automatic primes (no baseline).
+if(TARGET sparseinterp_core)
+  add_executable(bench_sparseinterp_big_coefficients
+                 ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp/bench_big_coefficients.cpp)
+  target_link_libraries(bench_sparseinterp_big_coefficients PRIVATE
+                        sparseinterp_core benchmark::benchmark)
+  zpoly64_warnings(bench_sparseinterp_big_coefficients)
+endif()
+
 # The same against a FLINT 3.x built by hand (-DZPOLY64_FLINT_ROOT, as
 # bench/flint3.cmake): the two FLINTs cannot share one process.
 if(TARGET sparseinterp_core AND ZPOLY64_FLINT_ROOT AND TARGET zp_gmp)
