@@ -92,16 +92,11 @@ const char kUsage[] =
     "  --quiet, -q         no step or progress lines on standard error\n"
     "  --help, -h          this text\n"
     "The polynomial goes to standard output; the steps, progress lines of\n"
-    "long steps (at most one a second, one line rewritten in place on a
-"
-    "terminal) and any reason for failure to standard error.
-"
-    "Exit status: 0 verified, 1 interpolation failed, a cmd: box failed
-"
-    "while running or the result could not be written, 2 bad arguments or
-"
-    "input, or a cmd: program that cannot be started.
-";
+    "long steps (at most one a second, one line rewritten in place on a\n"
+    "terminal) and any reason for failure to standard error.\n"
+    "Exit status: 0 verified, 1 interpolation failed, a cmd: box failed\n"
+    "while running or the result could not be written, 2 bad arguments or\n"
+    "input, or a cmd: program that cannot be started.\n";
 
 // A decimal number without sign or spaces; *big is set when it is 2^64 or
 // more (then *v is UINT64_MAX).
