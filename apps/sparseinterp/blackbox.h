@@ -63,6 +63,10 @@ class BlackBox {
                                                      int64_t k0,
                                                      const Mod &p) const;
 
+  // Whether the work is done outside this process (a program of the
+  // user's): its steps are timed in wall time, not in processor time.
+  virtual bool external() const { return false; }
+
   int nvars() const { return (int)names_.size(); }
   const std::vector<std::string> &names() const { return names_; }
   const std::vector<int64_t> &degree_bounds() const { return bounds_; }

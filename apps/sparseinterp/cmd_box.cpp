@@ -303,6 +303,7 @@ class CmdProbes : public ProbeStream {
 
 class CmdBox : public BlackBox {
  public:
+  bool external() const override { return true; }
   explicit CmdBox(const CmdBoxConfig &c)
       : pool_(std::make_shared<ChildPool>(c.argv)) {
     names_ = c.names;

@@ -25,7 +25,12 @@ enum Kind : int64_t { kProbes = 1, kPoints = 2, kStop = 3 };
 // Waits for a message without spinning: MPI's own blocking calls poll at
 // full speed, and a rank waiting for its next request (or rank 0 for the
 // last piece) would take a processor from the ranks still probing.  The
-// pauses grow to a millisecond, short beside any piece worth sending.
+// pauses grow to a quarter of a millisecond: every request pays them twice
+// (the rank's wait for it, rank 0's wait for the values), and 8 ranks of a
+// 1 ms box probed 2,121 points in 0.40 s with it against 0.45 s with a
+// millisecond (AMD EPYC, 9 cores).
+constexpr int kMaxPauseUs = 250;
+
 void wait_for(int from, int tag, MPI_Status *st) {
   auto pause = std::chrono::microseconds(20);
   for (;;) {
@@ -33,7 +38,7 @@ void wait_for(int from, int tag, MPI_Status *st) {
     MPI_Iprobe(from, tag, MPI_COMM_WORLD, &flag, st);
     if (flag) return;
     std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(1000));
+    pause = std::min(pause * 2, std::chrono::microseconds(kMaxPauseUs));
   }
 }
 

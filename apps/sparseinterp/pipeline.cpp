@@ -81,7 +81,8 @@ struct Run {
   Random rng;
   Progress &progress;  // shared with the threads of a run: thread-safe
   ProbeRunner &runner;
-  bool wall_clock;  // step times in wall time: the probes run in parallel
+  bool wall_clock;  // step times in wall time: the probes run in parallel,
+                    // or in another process
 
   ProbeBuffer probe_buffer(const Mod &P, const std::vector<int64_t> &alpha,
                            int64_t k0) {
@@ -718,7 +719,8 @@ Result interpolate(const BlackBox &box, const Options &opt) {
   ProbeRunner &runner = opt.runner ? *opt.runner : *threads;
   Progress progress(opt.log);
   progress.set_in_place(opt.progress_in_place);
-  Run run{opt, res, Random(opt.seed), progress, runner, runner.width() > 1};
+  Run run{opt,      res,    Random(opt.seed),
+          progress, runner, runner.width() > 1 || box.external()};
 
   const std::vector<int64_t> D = degree_bounds(box, opt);
   Kronecker kr(D);
