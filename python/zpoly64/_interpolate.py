@@ -1,8 +1,9 @@
 """Sparse interpolation of a black-box polynomial (the sparseinterp pipeline).
 
 >>> from zpoly64 import interpolate
->>> f = interpolate(lambda x, p: (3 * x[:, 0] ** 2 * x[:, 1] + 7) % p,
-...                 nvars=2, degree=3)    # doctest: +SKIP
+>>> interpolate(lambda p, x, y: 3 * x**2 * y + 7, nvars=2, degree=3,
+...             scalar=True)
+Polynomial([(3, (2, 1)), (7, (0, 0))], variables=('x1', 'x2'))
 """
 
 from __future__ import annotations
