@@ -18,7 +18,8 @@ std::string point_text(const int64_t *x, int n) {
 
 class CallbackBox : public BlackBox {
  public:
-  CallbackBox(int nvars, BatchEval eval, void *ctx) : eval_(eval), ctx_(ctx) {
+  CallbackBox(int nvars, BatchEval eval, void *ctx, int64_t min_batch)
+      : eval_(eval), ctx_(ctx), min_batch_(min_batch) {
     for (int j = 1; j <= nvars; j++) names_.push_back("x" + std::to_string(j));
     bounds_.assign((size_t)nvars, kDegreeUnbounded);
   }
@@ -47,9 +48,12 @@ class CallbackBox : public BlackBox {
                          ", not a residue modulo " + std::to_string(p.m()));
   }
 
+  int64_t min_batch() const { return min_batch_; }
+
  private:
   BatchEval eval_;
   void *ctx_;
+  int64_t min_batch_;
 };
 
 class CallbackEvaluator : public Evaluator {
@@ -83,25 +87,40 @@ class CallbackProbes : public ProbeStream {
     }
   }
   void next(int64_t *out, int count) override {
-    const size_t n = x_.size();
     while (count > 0) {
-      const int64_t k = std::min<int64_t>(count, kCallbackBatch);
-      points_.resize((size_t)k * n);
-      for (int64_t i = 0; i < k; i++)
-        for (size_t j = 0; j < n; j++) {
-          points_[(size_t)i * n + j] = x_[j];
-          x_[j] = p_.mul_shoup(x_[j], alpha_[j], pre_[j]);
-        }
-      box_.call(p_, k, points_.data(), out);
+      if (pos_ == ahead_.size())
+        refill(std::max<int64_t>(count, box_.min_batch()));
+      const int64_t k =
+          std::min<int64_t>(count, (int64_t)(ahead_.size() - pos_));
+      std::copy(ahead_.begin() + (ptrdiff_t)pos_,
+                ahead_.begin() + (ptrdiff_t)(pos_ + (size_t)k), out);
+      pos_ += (size_t)k;
       out += k;
       count -= (int)k;
     }
   }
 
  private:
+  // The next k probes (at most kCallbackBatch) in one call.
+  void refill(int64_t k) {
+    k = std::min(k, kCallbackBatch);
+    const size_t n = x_.size();
+    points_.resize((size_t)k * n);
+    for (int64_t i = 0; i < k; i++)
+      for (size_t j = 0; j < n; j++) {
+        points_[(size_t)i * n + j] = x_[j];
+        x_[j] = p_.mul_shoup(x_[j], alpha_[j], pre_[j]);
+      }
+    ahead_.resize((size_t)k);
+    pos_ = 0;
+    box_.call(p_, k, points_.data(), ahead_.data());
+  }
+
   const CallbackBox &box_;
   Mod p_;
   std::vector<int64_t> alpha_, x_, pre_, points_;
+  std::vector<int64_t> ahead_;  // probes made, from ahead_[pos_] on unused
+  size_t pos_ = 0;
 };
 
 std::unique_ptr<Evaluator> CallbackBox::evaluator(const Mod &p) const {
@@ -119,8 +138,9 @@ std::unique_ptr<ProbeStream> CallbackBox::scaled_probes(const int64_t *alpha,
 }  // namespace
 
 std::unique_ptr<BlackBox> make_callback_box(int nvars, BatchEval eval,
-                                            void *ctx) {
-  return std::unique_ptr<BlackBox>(new CallbackBox(nvars, eval, ctx));
+                                            void *ctx, int64_t min_batch) {
+  return std::unique_ptr<BlackBox>(
+      new CallbackBox(nvars, eval, ctx, min_batch));
 }
 
 }  // namespace si

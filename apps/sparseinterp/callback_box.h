@@ -30,9 +30,13 @@ constexpr int64_t kCallbackBatch = 4096;
 
 // Variables x1 .. xn with unknown degree bounds (the run needs them given)
 // and unknown term count.  Throws BoxFailure when the callback returns
-// non-zero or a value outside [0, p).
+// non-zero or a value outside [0, p).  A probe stream asks the callback for
+// at least min_batch points a call (at most kCallbackBatch), keeping the
+// probes past a request for the stream's next one: the early requests of a
+// run are a few dozen probes each, and a callback into an interpreter
+// pays more per call than per point.
 std::unique_ptr<BlackBox> make_callback_box(int nvars, BatchEval eval,
-                                            void *ctx);
+                                            void *ctx, int64_t min_batch = 0);
 
 }  // namespace si
 

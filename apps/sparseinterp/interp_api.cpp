@@ -172,7 +172,10 @@ ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
       throw si::input_error(
           "degree: a callback box needs its degree bounds (degree or "
           "degrees)");
-    return si::make_callback_box(opt->nvars, eval, ctx);
+    if (opt->min_batch < 0 || opt->min_batch > si::kCallbackBatch)
+      throw si::input_error("min_batch: expected a count from 0 to " +
+                            std::to_string(si::kCallbackBatch));
+    return si::make_callback_box(opt->nvars, eval, ctx, opt->min_batch);
   });
 }
 

@@ -7,14 +7,17 @@ function, against running `sparseinterp det:toeplitz:N` end to end.
       build/release/apps/sparseinterp/sparseinterp
 
 The numpy box does Gaussian elimination modulo p over the whole batch of
-points and all rows of a step at once, in Montgomery form on uint64 arrays
+points and the whole trailing block of a step at once (its upper triangle:
+the matrix is symmetric), in Montgomery form on uint64 arrays
 (p reaches 2^63: products need 128 bits, built from 32-bit halves).  Rows
 are scaled instead of divided, so a single inverse per point is left, made
 by Python's pow.  Both sides are timed in wall time, best of --rounds, with
 the degree bounds of the result; the program's time includes its start.  The
 target is interpolate within 1.5x of the program.  The two results are
 compared term for term.  The program runs on one thread and on as many as
-the affinity mask allows (its default --jobs), interpolate on one.
+the affinity mask allows (its default --jobs), interpolate on one, asking
+the box for at least --min-batch probes a call (a call costs about a
+millisecond, the first requests of a run are a few dozen probes).
 """
 
 import argparse
@@ -90,13 +93,15 @@ def toeplitz_det(points, p):
         if k + 1 == N:
             break
         scale = det if scale is None else mont.mul(scale, det)
-        # The trailing block only: column k becomes zero and is not read
-        # again.
-        factor = A[:, k + 1:, k]
-        rows = A[:, k + 1:, k + 1:]
-        A[:, k + 1:, k + 1:] = mont.sub(
-            mont.mul(rows, pivot[:, None, None]),
-            mont.mul(A[:, k:k + 1, k + 1:], factor[:, :, None]))
+        # The trailing block only (column k becomes zero and is not read
+        # again), and of it the upper triangle: the matrix is symmetric, and
+        # pivot a_rc - a_rk a_kc keeps it so.
+        R, C = np.triu_indices(N - k - 1)
+        R, C = R + k + 1, C + k + 1
+        new = mont.sub(mont.mul(A[:, R, C], pivot[:, None]),
+                       mont.mul(A[:, k, R], A[:, k, C]))
+        A[:, R, C] = new
+        A[:, C, R] = new
     if scale is None:  # N = 1: the empty product, 1, as a form
         scale = np.full(count, (1 << 64) % p, np.uint64)
     # Read as forms, the entries are A / 2^64, whose determinant is
@@ -134,6 +139,8 @@ def main():
     ap.add_argument("--sizes", default="6,7,8",
                     help="the N of det:toeplitz:N (default 6,7,8)")
     ap.add_argument("--rounds", type=int, default=7)
+    ap.add_argument("--min-batch", type=int, default=256,
+                    help="interpolate's min_batch (default 256)")
     args = ap.parse_args()
     # The program on one thread and on its default, as many as the affinity
     # mask allows; interpolate on one (its default: a Python box holds the
@@ -157,8 +164,8 @@ def main():
                  "--format", "terms", box],
                 check=True, capture_output=True, text=True).stdout,
                 args.rounds)
-        lib, f = best_wall(lambda: zpoly64.interpolate(toeplitz_det, N, own),
-                           args.rounds)
+        lib, f = best_wall(lambda: zpoly64.interpolate(
+            toeplitz_det, N, own, min_batch=args.min_batch), args.rounds)
         assert list(f) == parse_terms(out), f"{box}: the results differ"
         print(f"{box:<16}{len(f):>6}{prog[1] * 1e3:>11.1f} ms"
               f"{prog[cores] * 1e3:>8.1f} ms{lib * 1e3:>10.1f} ms"

@@ -65,7 +65,10 @@ typedef struct zpi_options {
                              (default) */
   zpi_log_fn log;         /* step lines to log(log_ctx, line), or NULL */
   void *log_ctx;
-  FILE *log_file; /* step lines written there too, or NULL */
+  FILE *log_file;    /* step lines written there too, or NULL */
+  int64_t min_batch; /* callback: at least this many probes a call, 0
+                        (default) to 4096, those past a request kept
+                        for the next; 0: exactly the probes needed */
 } zpi_options;
 
 /* The opaque result of a run. */

@@ -57,6 +57,7 @@ struct RunArgs {
   uint64_t seed;
   int jobs;
   int64_t max_terms;
+  int64_t min_batch;
 };
 
 zpi_options options_of(const RunArgs &a) {
@@ -78,6 +79,7 @@ zpi_options options_of(const RunArgs &a) {
   opt.seed = a.seed;
   opt.jobs = a.jobs;
   opt.max_terms = a.max_terms;
+  opt.min_batch = a.min_batch;
   return opt;
 }
 
@@ -131,21 +133,22 @@ void bind_interp(py::module_ &m) {
   m.def(
       "interpolate",
       [](py::object f, int nvars, std::vector<int64_t> degrees, int64_t primes,
-         int64_t verify, uint64_t seed, int jobs, int64_t max_terms) {
+         int64_t verify, uint64_t seed, int jobs, int64_t max_terms,
+         int64_t min_batch) {
         return interpolate(std::move(f),
                            RunArgs{nvars, std::move(degrees), primes, verify,
-                                   seed, jobs, max_terms});
+                                   seed, jobs, max_terms, min_batch});
       },
       py::arg("f"), py::arg("nvars"), py::arg("degrees"), py::arg("primes"),
-      py::arg("verify"), py::arg("seed"), py::arg("jobs"),
-      py::arg("max_terms"));
+      py::arg("verify"), py::arg("seed"), py::arg("jobs"), py::arg("max_terms"),
+      py::arg("min_batch"));
   m.def(
       "interpolate_box",
       [](const std::string &box, int nvars, std::vector<int64_t> degrees,
          int64_t primes, int64_t verify, uint64_t seed, int jobs,
          int64_t max_terms) {
         return interpolate_box(box, RunArgs{nvars, std::move(degrees), primes,
-                                            verify, seed, jobs, max_terms});
+                                            verify, seed, jobs, max_terms, 0});
       },
       py::arg("box"), py::arg("nvars"), py::arg("degrees"), py::arg("primes"),
       py::arg("verify"), py::arg("seed"), py::arg("jobs"),

@@ -97,6 +97,16 @@ def test_random_sparse_polynomials(seed, nvars, nterms, degree, bits):
     got = zpoly64.interpolate(scalar_box(terms), nvars, [degree] * nvars,
                               jobs=3, scalar=True)
     assert list(got) == terms
+    # Probes asked for ahead of the run's requests.
+    sizes = []
+
+    def f(points, p):
+        sizes.append(len(points))
+        return array_box(terms)(points, p)
+
+    got = zpoly64.interpolate(f, nvars, degree, min_batch=64)
+    assert list(got) == terms
+    assert min(n for n in sizes if n > 1) >= 64
 
 
 def test_terms_and_as_sympy():
@@ -151,6 +161,7 @@ BAD = [  # keyword arguments of interpolate, the error, its text
     (dict(nvars=2, degree=3, primes=-1), ValueError, "primes"),
     (dict(nvars=2, degree=3, seed=-1), ValueError, "seed"),
     (dict(nvars=2, degree=3, jobs=1.5), TypeError, "jobs"),
+    (dict(nvars=2, degree=3, min_batch=5000), ValueError, "min_batch"),
 ]
 
 

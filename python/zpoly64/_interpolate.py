@@ -150,8 +150,8 @@ def _checked(f: Callable[[_Points, int], Any]) -> Callable[[_Points, int],
 def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
                 primes: Optional[int] = None, verify: int = 2,
                 seed: Optional[int] = None, jobs: Optional[int] = None, *,
-                scalar: bool = False,
-                max_terms: Optional[int] = None) -> Polynomial:
+                scalar: bool = False, max_terms: Optional[int] = None,
+                min_batch: int = 0) -> Polynomial:
     """Recovers the sparse polynomial with integer coefficients that ``f``
     evaluates modulo primes.
 
@@ -166,7 +166,11 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
     coefficients (None: as many as the result needs), ``verify`` the random
     points checked at a fresh prime, ``seed`` the random choices, ``jobs``
     the threads calling ``f`` at once (each call takes the GIL, so this
-    helps when f releases it, as numpy's large operations do).
+    helps only when f spends its time outside the interpreter, as in long
+    numpy operations).  ``min_batch`` asks f for at least that many probes
+    a call (up to 4096), the ones past a request kept for the next: the
+    first requests of a run are a few dozen probes, and a call of f costs
+    more than a point; 0 asks for exactly the probes needed.
 
     Raises ``ValueError`` for bad arguments, ``InterpolationError`` when the
     polynomial cannot be recovered or does not verify, ``BoxError`` when f
@@ -180,6 +184,7 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
                          "every variable, or one per variable)")
     box = _checked(_vectorised(f) if scalar else f)
     args = _run_args(nvars, degree, primes, verify, seed, jobs, max_terms)
+    args["min_batch"] = _count("min_batch", min_batch, 0)
     return _result(_zpoly64.interpolate(box, **args))
 
 

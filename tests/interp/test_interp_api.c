@@ -98,6 +98,45 @@ static void check_terms(const char *what, const zpi_result *r, const term *want,
   }
 }
 
+/* eval_poly, counting its calls and the smallest batch of more than one
+ * point (the check asks for single points). */
+typedef struct {
+  poly f;
+  int calls;
+  int64_t smallest;
+} counted;
+
+static int eval_counted(void *ctx, int64_t p, int nvars, int64_t count,
+                        const int64_t *points, int64_t *values) {
+  counted *c = ctx;
+  c->calls++;
+  if (count > 1 && (c->smallest == 0 || count < c->smallest))
+    c->smallest = count;
+  return eval_poly(&c->f, p, nvars, count, points, values);
+}
+
+static void test_min_batch(void) {
+  static const term small[] = {
+      {"3", {2, 1, 0}}, {"-5", {0, 3, 0}}, {"7", {0, 0, 0}}};
+  int calls[2];
+  for (int i = 0; i < 2; i++) {
+    counted c = {{small, 3, 2}, 0, 0};
+    zpi_options opt;
+    zpi_options_init(&opt);
+    opt.nvars = 2;
+    opt.degree = 3;
+    opt.min_batch = i ? 100 : 0;
+    zpi_result *r = zpi_interpolate(&opt, eval_counted, &c);
+    check_terms(i ? "min_batch 100" : "min_batch 0", r, small, 3, 2);
+    CHECK(i == 0 || c.smallest >= 100, "a batch of %lld points",
+          (long long)c.smallest);
+    calls[i] = c.calls;
+    zpi_result_free(r);
+  }
+  CHECK(calls[1] < calls[0], "min_batch: %d calls, %d without", calls[1],
+        calls[0]);
+}
+
 static void test_callback_boxes(void) {
   static const term small[] = {
       {"3", {2, 1, 0}}, {"-5", {0, 3, 0}}, {"7", {0, 0, 0}}};
@@ -240,6 +279,7 @@ static void test_bad_options(void) {
       {"variables of a box", "det:toeplitz:3", 2, -1, 1, 2, 0, 100, "nvars"},
       {"cmd: without degree", "cmd:true", 2, -1, 1, 2, 0, 100, "degree"},
       {"empty box", "", 0, -1, 1, 2, 0, 100, "empty"},
+      {"batch past the most", NULL, 2, 3, 1, 2, 0, 100, "min_batch"},
   };
   for (size_t c = 0; c < sizeof cases / sizeof cases[0]; c++) {
     zpi_options opt;
@@ -250,6 +290,7 @@ static void test_bad_options(void) {
     opt.verify = cases[c].verify;
     opt.primes = cases[c].primes;
     opt.max_terms = cases[c].max_terms;
+    if (strcmp(cases[c].says, "min_batch") == 0) opt.min_batch = 4097;
     zpi_result *r = cases[c].box ? zpi_interpolate_box(cases[c].box, &opt)
                                  : zpi_interpolate(&opt, eval_poly, &f);
     CHECK(zpi_status(r) == ZPI_BAD_INPUT, "%s: status %d: %s", cases[c].what,
@@ -275,6 +316,7 @@ static void test_bad_options(void) {
 
 int main(void) {
   test_callback_boxes();
+  test_min_batch();
   test_builtin_box();
   test_failing_boxes();
   test_bad_options();
