@@ -43,7 +43,8 @@ enum {
 typedef int (*zpi_eval_fn)(void *ctx, int64_t p, int nvars, int64_t count,
                            const int64_t *points, int64_t *values);
 
-/* Receives each step line of a run (no newline), from the calling thread. */
+/* Receives each step line of a run (no newline): one call at a time, from
+ * the calling thread or, for a progress line, a thread of the run. */
 typedef void (*zpi_log_fn)(void *ctx, const char *line);
 
 typedef struct zpi_options {

@@ -18,9 +18,22 @@ namespace zpy {
 namespace {
 
 struct PyBox {
-  py::object f;  // f(points (count, nvars) int64, p) -> count int64 values
+  py::object f;    // f(points (count, nvars) int64, p) -> count int64 values
+  py::object log;  // log(line) for each step line, or None
   std::unique_ptr<py::error_already_set> error;  // the first one raised
 };
+
+// A failing log cannot stop the run: its exception is raised after it.
+void call_log(void *ctx, const char *line) {
+  PyBox &box = *static_cast<PyBox *>(ctx);
+  py::gil_scoped_acquire gil;
+  if (box.error) return;
+  try {
+    box.log(py::str(line));
+  } catch (py::error_already_set &e) {
+    box.error.reset(new py::error_already_set(std::move(e)));
+  }
+}
 
 int call_box(void *ctx, int64_t p, int nvars, int64_t count,
              const int64_t *points, int64_t *values) {
@@ -102,13 +115,19 @@ py::tuple unpack(zpi_result *r) {
                         terms, primes, zpi_verify_prime(r));
 }
 
-py::tuple interpolate(py::object f, const RunArgs &a) {
-  PyBox box{std::move(f), nullptr};
+// Runs start(&opt, &box) without the GIL; the box's or the log's exception
+// first, else the result.
+template <class Start>
+py::tuple run(PyBox &box, const RunArgs &a, Start start) {
   zpi_options opt = options_of(a);
+  if (!box.log.is_none()) {
+    opt.log = call_log;
+    opt.log_ctx = &box;
+  }
   zpi_result *r;
   {
     py::gil_scoped_release release;
-    r = zpi_interpolate(&opt, call_box, &box);
+    r = start(opt);
   }
   if (box.error) {
     zpi_result_free(r);
@@ -117,14 +136,19 @@ py::tuple interpolate(py::object f, const RunArgs &a) {
   return unpack(r);
 }
 
-py::tuple interpolate_box(const std::string &text, const RunArgs &a) {
-  zpi_options opt = options_of(a);
-  zpi_result *r;
-  {
-    py::gil_scoped_release release;
-    r = zpi_interpolate_box(text.c_str(), &opt);
-  }
-  return unpack(r);
+py::tuple interpolate(py::object f, py::object log, const RunArgs &a) {
+  PyBox box{std::move(f), std::move(log), nullptr};
+  return run(box, a, [&](const zpi_options &opt) {
+    return zpi_interpolate(&opt, call_box, &box);
+  });
+}
+
+py::tuple interpolate_box(const std::string &text, py::object log,
+                          const RunArgs &a) {
+  PyBox box{py::none(), std::move(log), nullptr};
+  return run(box, a, [&](const zpi_options &opt) {
+    return zpi_interpolate_box(text.c_str(), &opt);
+  });
 }
 
 }  // namespace
@@ -134,25 +158,26 @@ void bind_interp(py::module_ &m) {
       "interpolate",
       [](py::object f, int nvars, std::vector<int64_t> degrees, int64_t primes,
          int64_t verify, uint64_t seed, int jobs, int64_t max_terms,
-         int64_t min_batch) {
-        return interpolate(std::move(f),
+         int64_t min_batch, py::object log) {
+        return interpolate(std::move(f), std::move(log),
                            RunArgs{nvars, std::move(degrees), primes, verify,
                                    seed, jobs, max_terms, min_batch});
       },
       py::arg("f"), py::arg("nvars"), py::arg("degrees"), py::arg("primes"),
       py::arg("verify"), py::arg("seed"), py::arg("jobs"), py::arg("max_terms"),
-      py::arg("min_batch"));
+      py::arg("min_batch"), py::arg("log") = py::none());
   m.def(
       "interpolate_box",
       [](const std::string &box, int nvars, std::vector<int64_t> degrees,
          int64_t primes, int64_t verify, uint64_t seed, int jobs,
-         int64_t max_terms) {
-        return interpolate_box(box, RunArgs{nvars, std::move(degrees), primes,
-                                            verify, seed, jobs, max_terms, 0});
+         int64_t max_terms, py::object log) {
+        return interpolate_box(box, std::move(log),
+                               RunArgs{nvars, std::move(degrees), primes,
+                                       verify, seed, jobs, max_terms, 0});
       },
       py::arg("box"), py::arg("nvars"), py::arg("degrees"), py::arg("primes"),
-      py::arg("verify"), py::arg("seed"), py::arg("jobs"),
-      py::arg("max_terms"));
+      py::arg("verify"), py::arg("seed"), py::arg("jobs"), py::arg("max_terms"),
+      py::arg("log") = py::none());
   py::dict codes;
   codes["ok"] = (int)ZPI_OK;
   codes["bad_input"] = (int)ZPI_BAD_INPUT;

@@ -119,6 +119,21 @@ def test_terms_and_as_sympy():
         f.as_sympy([x])
 
 
+def test_log_lines():
+    lines = []
+    zpoly64.interpolate_box("det:toeplitz:3", log=lines.append)
+    assert any(line.startswith("sparseinterp: det:toeplitz:3")
+               for line in lines)
+    assert any("verification" in line for line in lines)
+
+    def broken(line):
+        raise RuntimeError("log is full")
+
+    with pytest.raises(RuntimeError, match="log is full"):
+        zpoly64.interpolate(scalar_box([(1, (1,))]), 1, 1, scalar=True,
+                            log=broken)
+
+
 def failing_box(points, p):
     raise KeyError("no value here")
 

@@ -123,6 +123,12 @@ def _result(raw: tuple) -> Polynomial:
     return Polynomial([(int(c), e) for c, e in terms], names, primes)
 
 
+def _log(log: Optional[Callable[[str], Any]]) -> Optional[Callable]:
+    if log is not None and not callable(log):
+        raise TypeError("log: expected a callable or None")
+    return log
+
+
 def _vectorised(f: Callable[..., int]) -> Callable[[_Points, int], Any]:
     def batch(points: _Points, p: int) -> list[int]:
         return [int(f(p, *row)) % p for row in points.tolist()]
@@ -151,7 +157,8 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
                 primes: Optional[int] = None, verify: int = 2,
                 seed: Optional[int] = None, jobs: Optional[int] = None, *,
                 scalar: bool = False, max_terms: Optional[int] = None,
-                min_batch: int = 0) -> Polynomial:
+                min_batch: int = 0,
+                log: Optional[Callable[[str], Any]] = None) -> Polynomial:
     """Recovers the sparse polynomial with integer coefficients that ``f``
     evaluates modulo primes.
 
@@ -170,7 +177,8 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
     numpy operations).  ``min_batch`` asks f for at least that many probes
     a call (up to 4096), the ones past a request kept for the next: the
     first requests of a run are a few dozen probes, and a call of f costs
-    more than a point; 0 asks for exactly the probes needed.
+    more than a point; 0 asks for exactly the probes needed.  ``log``, when
+    given, is called with each step line of the run (``print`` shows them).
 
     Raises ``ValueError`` for bad arguments, ``InterpolationError`` when the
     polynomial cannot be recovered or does not verify, ``BoxError`` when f
@@ -185,14 +193,15 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
     box = _checked(_vectorised(f) if scalar else f)
     args = _run_args(nvars, degree, primes, verify, seed, jobs, max_terms)
     args["min_batch"] = _count("min_batch", min_batch, 0)
-    return _result(_zpoly64.interpolate(box, **args))
+    return _result(_zpoly64.interpolate(box, log=_log(log), **args))
 
 
 def interpolate_box(box: str, nvars: Optional[int] = None,
                     degree: _Degree = None, primes: Optional[int] = None,
                     verify: int = 2, seed: Optional[int] = None,
                     jobs: Optional[int] = None, *,
-                    max_terms: Optional[int] = None) -> Polynomial:
+                    max_terms: Optional[int] = None,
+                    log: Optional[Callable[[str], Any]] = None) -> Polynomial:
     """Interpolates one of sparseinterp's built-in boxes by its text:
     ``"det:FAMILY:N"``, ``"expr:TEXT"``, ``"expr:@FILE"``, ``"terms:FILE"``
     or ``"cmd:PROGRAM ARG..."`` (then ``nvars`` and ``degree`` are needed).
@@ -202,4 +211,4 @@ def interpolate_box(box: str, nvars: Optional[int] = None,
         raise TypeError("box: expected a str")
     args = _run_args(nvars or 0, degree, primes, verify, seed, jobs,
                      max_terms)
-    return _result(_zpoly64.interpolate_box(box, **args))
+    return _result(_zpoly64.interpolate_box(box, log=_log(log), **args))
