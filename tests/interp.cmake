@@ -7,7 +7,12 @@ if(TARGET zpoly64interp)
                               PROPERTIES LANGUAGE C)
   target_link_libraries(interp_test_api PRIVATE zpoly64interp zp_gmp)
   zpoly64_warnings(interp_test_api)
-  add_test(NAME interp_c_api COMMAND interp_test_api)
+  # With the example program terms_box, a cmd: box too.
+  if(TARGET terms_box)
+    add_test(NAME interp_c_api COMMAND interp_test_api $<TARGET_FILE:terms_box>)
+  else()
+    add_test(NAME interp_c_api COMMAND interp_test_api)
+  endif()
   set_tests_properties(interp_c_api PROPERTIES LABELS "interp;sparseinterp")
   add_test(NAME interp_exported_symbols
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_symbols.sh

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 #include <zpoly64/interp.h>
 
 static int failures = 0;
@@ -314,12 +315,46 @@ static void test_bad_options(void) {
   zpi_result_free(NULL);
 }
 
-int main(void) {
+/* The same terms file as a terms: box and through the example program
+ * terms_box as a cmd: box. */
+static void test_cmd_box(const char *terms_box) {
+  static const term want[] = {{"-12345678901234567890123", {3, 0, 2}},
+                              {"4", {1, 2, 0}},
+                              {"1", {0, 0, 0}}};
+  char path[64];
+  snprintf(path, sizeof path, "interp_test_terms_%d.txt", (int)getpid());
+  FILE *f = fopen(path, "w");
+  CHECK(f != NULL, "cannot write %s", path);
+  if (!f) return;
+  for (int t = 0; t < 3; t++)
+    fprintf(f, "%s %lld %lld %lld\n", want[t].coeff, (long long)want[t].e[0],
+            (long long)want[t].e[1], (long long)want[t].e[2]);
+  fclose(f);
+  char box[4096];
+  snprintf(box, sizeof box, "terms:%s", path);
+  zpi_options opt;
+  zpi_options_init(&opt);
+  zpi_result *r = zpi_interpolate_box(box, &opt);
+  check_terms("terms: box", r, want, 3, 3);
+  zpi_result_free(r);
+  snprintf(box, sizeof box, "cmd:%s %s", terms_box, path);
+  opt.nvars = 3;
+  opt.degree = 3;
+  opt.jobs = 2;
+  r = zpi_interpolate_box(box, &opt);
+  check_terms("cmd: box", r, want, 3, 3);
+  zpi_result_free(r);
+  remove(path);
+}
+
+/* argv[1]: the terms_box example program, when built. */
+int main(int argc, char **argv) {
   test_callback_boxes();
   test_min_batch();
   test_builtin_box();
   test_failing_boxes();
   test_bad_options();
+  if (argc > 1) test_cmd_box(argv[1]);
   if (failures == 0) puts("ok");
   return failures != 0;
 }
