@@ -7,7 +7,8 @@
  * one-line message in the result.
  *
  * A black box is either a callback (zpi_interpolate) or one of
- * sparseinterp's built-in boxes by its text (zpi_interpolate_box). */
+ * sparseinterp's built-in boxes by its text (zpi_interpolate_box).  Runs on
+ * several threads at once share no state. */
 #ifndef ZPOLY64_INTERP_H
 #define ZPOLY64_INTERP_H
 
@@ -53,8 +54,8 @@ typedef struct zpi_options {
   int64_t degree;         /* largest exponent of every variable, or -1
                              (default): the box's own bounds; a callback
                              needs degree or degrees */
-  const int64_t *degrees; /* or one largest exponent per variable (nvars
-                             entries; NULL: unused) */
+  const int64_t *degrees; /* or one largest exponent per variable (as many
+                             as the box's variables; NULL: unused) */
   int64_t primes;         /* primes for the coefficients: 0 (default) adds
                              primes until the result settles, else 1..4096 */
   int64_t verify;         /* random points checked at a fresh prime,

@@ -109,6 +109,23 @@ def test_random_sparse_polynomials(seed, nvars, nterms, degree, bits):
     assert min(n for n in sizes if n > 1) >= 64
 
 
+def test_runs_on_several_threads_at_once():
+    # The run lets go of the GIL: runs side by side share nothing.
+    from concurrent.futures import ThreadPoolExecutor
+
+    terms = random_terms(5, 3, 15, 7, 70)
+    boxes = ["det:toeplitz:5", "det:circulant:5"] * 3
+    want = [list(zpoly64.interpolate_box(b)) for b in boxes[:2]]
+    with ThreadPoolExecutor(4) as pool:
+        got = list(pool.map(lambda b: list(zpoly64.interpolate_box(b)),
+                            boxes))
+        mine = list(pool.map(
+            lambda _: list(zpoly64.interpolate(array_box(terms), 3, 7)),
+            range(3)))
+    assert got == want * 3
+    assert mine == [terms] * 3
+
+
 def test_terms_and_as_sympy():
     x, y = sympy.symbols("x y")
     f = zpoly64.interpolate_box("expr:3*x^2*y - 5*y^3 + 7")
