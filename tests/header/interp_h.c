@@ -9,12 +9,21 @@
 /* clang-format on */
 
 #ifdef WITH_GMP
-int (*const coefficient_mpz)(const zpi_result *, int64_t,
-                             mpz_t) = zpi_coefficient_mpz;
+/* Declared (and so callable) only after gmp.h. */
+static int coefficient_is_zero(const zpi_result *r) {
+  mpz_t z;
+  mpz_init(z);
+  int zero = zpi_coefficient_mpz(r, 0, z) == 0 && mpz_sgn(z) == 0;
+  mpz_clear(z);
+  return zero;
+}
 #endif
 
 int main(void) {
   zpi_options opt;
   zpi_options_init(&opt);
+#ifdef WITH_GMP
+  if (opt.jobs == 0) return coefficient_is_zero(NULL);
+#endif
   return opt.jobs == 1 ? 0 : 1;
 }
