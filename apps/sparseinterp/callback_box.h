@@ -18,13 +18,6 @@ namespace si {
 using BatchEval = int (*)(void *ctx, int64_t p, int nvars, int64_t count,
                           const int64_t *points, int64_t *values);
 
-// A failure of the caller's box rather than of the interpolation: the C
-// interface reports it under its own status.
-class BoxFailure : public Error {
- public:
-  explicit BoxFailure(const std::string &msg) : Error(kExitFailure, msg) {}
-};
-
 // Most points handed to one call.
 constexpr int64_t kCallbackBatch = 4096;
 

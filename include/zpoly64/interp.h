@@ -32,7 +32,7 @@ enum {
   ZPI_FAILED = 2,     /* the polynomial could not be recovered or the
                          result did not verify */
   ZPI_BOX_FAILED = 3, /* the callback returned non-zero or a value outside
-                         [0, p) */
+                         [0, p), or a cmd: program answered wrongly */
   ZPI_OUT_OF_MEMORY = 4
 };
 

@@ -35,7 +35,8 @@ class InterpolationError(RuntimeError):
 
 
 class BoxError(RuntimeError):
-    """The black box gave a value that is not a residue modulo p."""
+    """The black box gave a value that is not a residue modulo p, or a
+    ``cmd:`` program answered wrongly or not at all."""
 
 
 class Polynomial(list):

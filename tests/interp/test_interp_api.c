@@ -345,6 +345,11 @@ static void test_cmd_box(const char *terms_box) {
   check_terms("cmd: box", r, want, 3, 3);
   zpi_result_free(r);
   remove(path);
+  /* Without its file the program ends before answering: the box failed. */
+  r = zpi_interpolate_box(box, &opt);
+  CHECK(zpi_status(r) == ZPI_BOX_FAILED, "cmd: box without its file: %d: %s",
+        zpi_status(r), zpi_message(r));
+  zpi_result_free(r);
 }
 
 /* argv[1]: the terms_box example program, when built. */
