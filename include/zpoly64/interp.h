@@ -94,13 +94,13 @@ ZPI_API int zpi_status(const zpi_result *r);
 ZPI_API const char *zpi_message(const zpi_result *r);
 /* Terms of the polynomial (0 on failure), largest exponents first. */
 ZPI_API int64_t zpi_nterms(const zpi_result *r);
-/* Variables of the polynomial (the box's). */
+/* Variables of the polynomial (the box's; 0 on failure). */
 ZPI_API int zpi_nvars(const zpi_result *r);
-/* Name of variable j < nvars ("x1" .. for a callback box). */
+/* Name of variable j < nvars ("x1" .. for a callback box); NULL past. */
 ZPI_API const char *zpi_variable(const zpi_result *r, int j);
-/* The nvars exponents of term i < nterms. */
+/* The nvars exponents of term i < nterms; NULL past. */
 ZPI_API const int64_t *zpi_exponents(const zpi_result *r, int64_t i);
-/* The coefficient of term i < nterms in decimal, signed. */
+/* The coefficient of term i < nterms in decimal, signed; NULL past. */
 ZPI_API const char *zpi_coefficient(const zpi_result *r, int64_t i);
 /* Primes the coefficients were recovered with. */
 ZPI_API int64_t zpi_nprimes(const zpi_result *r);
