@@ -26,6 +26,9 @@ import zpoly64
 assert zpoly64.__file__.startswith('${site}'), zpoly64.__file__
 f = zpoly64.Poly([1, 2, 3], 2**63 - 25)
 assert (f * f).coeffs.tolist() == [1, 4, 10, 12, 9]
+if hasattr(zpoly64, 'interpolate'):
+    g = zpoly64.interpolate(lambda p, x: 3 * x**5 - 1, 1, 5, scalar=True)
+    assert list(g) == [(3, (5,)), (-1, (0,))], g
 print('installed zpoly64 at', zpoly64.__file__)"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

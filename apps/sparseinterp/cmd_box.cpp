@@ -97,7 +97,7 @@ class Session {
 
   // The values at the points pts[i n .. i n + n), i < count.
   void eval(const int64_t *pts, int count, int64_t *out) {
-    if (failed_) throw failure(info_.name + ": used after it failed");
+    if (failed_) throw box_failure(info_.name + ": used after it failed");
     try {
       for (int done = 0; done < count; done += info_.batch)
         batch(pts + (size_t)done * info_.names.size(),
@@ -121,8 +121,8 @@ class Session {
   void batch(const int64_t *pts, int count, int64_t *out) {
     const size_t n = info_.names.size();
     if (child_->has_pending_output())
-      throw failure(info_.name + ": wrote output before it was asked" +
-                    after_last());
+      throw box_failure(info_.name + ": wrote output before it was asked" +
+                        after_last());
     // The request: "p n count", then one line of n residues per point.
     buf_.resize(64 + (size_t)count * (n * 20 + 1));
     char *w = buf_.data();
@@ -147,9 +147,9 @@ class Session {
       const char *end = data + size;
       while (data < end) {
         if (got == count)
-          throw failure(info_.name + ": wrote more than the " +
-                        std::to_string(count) + " values asked for" +
-                        after(pts, count - 1));
+          throw box_failure(info_.name + ": wrote more than the " +
+                            std::to_string(count) + " values asked for" +
+                            after(pts, count - 1));
         const char *nl = (const char *)std::memchr(data, '\n', end - data);
         if (!nl) {
           partial_.append(data, end);
@@ -177,13 +177,13 @@ class Session {
     }
     if (o == ChildProcess::Outcome::kTimeout) {
       child_->kill_and_reap();
-      throw failure(info_.name + ": no answer within " + seconds_text() +
-                    " (--box-timeout), killed" + missing(pts, got));
+      throw box_failure(info_.name + ": no answer within " + seconds_text() +
+                        " (--box-timeout), killed" + missing(pts, got));
     }
     const std::string end = child_->reap(kChildGraceSeconds);
-    throw failure(info_.name + ": closed its output after " +
-                  std::to_string(got) + " of the " + std::to_string(count) +
-                  " values of a batch and " + end + missing(pts, got));
+    throw box_failure(info_.name + ": closed its output after " +
+                      std::to_string(got) + " of the " + std::to_string(count) +
+                      " values of a batch and " + end + missing(pts, got));
   }
 
   // The value of one answer line, or a failure naming the point.
@@ -201,10 +201,10 @@ class Session {
                             ? "an empty line"
                             : "'" + std::string(s, std::min<size_t>(len, 40)) +
                                   (len > 40 ? "...'" : "'");
-    throw failure(info_.name + ": answered " + shown +
-                  " where a residue from 0 to p - 1 was expected, alone on "
-                  "its line" +
-                  missing(pts, i));
+    throw box_failure(info_.name + ": answered " + shown +
+                      " where a residue from 0 to p - 1 was expected, alone on "
+                      "its line" +
+                      missing(pts, i));
   }
 
   std::string seconds_text() const {

@@ -31,6 +31,17 @@ inline Error failure(const std::string &msg) {
   return Error(kExitFailure, msg);
 }
 
+// A failure of the black box itself (a callback's or a program's wrong
+// answer) rather than of the interpolation: the library's C interface
+// reports it under a status of its own; for the program it is a failure.
+class BoxFailure : public Error {
+ public:
+  explicit BoxFailure(const std::string &msg) : Error(kExitFailure, msg) {}
+};
+inline BoxFailure box_failure(const std::string &msg) {
+  return BoxFailure(msg);
+}
+
 // Text fit for a terminal: control bytes (NUL, escape, C1 controls, DEL)
 // and bytes that are not UTF-8 become \xNN, so that bytes echoed from the
 // user's input can neither drive the terminal nor cut a message short.

@@ -65,6 +65,8 @@ void bind_powmod(py::module_ &m);
 void bind_roots(py::module_ &m);
 void bind_evaluate(py::module_ &m);
 void bind_timing(py::module_ &m);
+// zpoly64.interpolate: built when the sparseinterp pipeline is.
+void bind_interp(py::module_ &m);
 
 }  // namespace zpy
 

@@ -12,4 +12,7 @@ PYBIND11_MODULE(_zpoly64, m) {
   zpy::bind_roots(m);
   zpy::bind_evaluate(m);
   zpy::bind_timing(m);
+#ifdef ZPY_WITH_INTERP
+  zpy::bind_interp(m);
+#endif
 }

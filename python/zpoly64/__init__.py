@@ -11,4 +11,13 @@ from ._zpoly64 import is_prime
 from ._poly import Poly
 
 __all__ = ["Poly", "is_prime"]
+# Present when the package was built with the sparseinterp pipeline (GMP).
+from . import _zpoly64
+
+if hasattr(_zpoly64, "interpolate"):
+    from ._interpolate import (BoxError, InterpolationError, Polynomial,
+                               interpolate, interpolate_box)
+
+    __all__ += ["BoxError", "InterpolationError", "Polynomial",
+                "interpolate", "interpolate_box"]
 __version__ = "0.1.0"
