@@ -29,12 +29,7 @@
 #ifdef ZP_HAVE_FLINT
 #include <flint/nmod_poly.h>
 #endif
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
-#else
-#define ZP_UNDER_VALGRIND() 0
-#endif
+#include "slow_tools.h"
 
 using zp::fast::GcdCrossovers;
 using zptest::Guarded;

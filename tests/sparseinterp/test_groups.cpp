@@ -19,27 +19,11 @@
 #include "group_support.h"
 #include "pipeline.h"
 #include "si_test_util.h"
-
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
-#else
-#define ZP_UNDER_VALGRIND() 0
-#endif
+#include "slow_tools.h"
 
 // The large targets take seconds only in an optimised build; under valgrind
 // or the sanitizers they would take many minutes (a quarter of a million
 // determinant probes, a root finder of degree 40,320).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZP_SANITIZED 1
-#endif
-#endif
-#ifndef ZP_SANITIZED
-#define ZP_SANITIZED 0
-#endif
 #ifdef NDEBUG
 #define ZP_OPTIMISED 1
 #else
@@ -431,10 +415,10 @@ TEST(GroupedRoad, ScaledProbesThatDoNotFitTheNodesFail) {
   }
 }
 
-// ---- the two large targets (optimised builds only, see ZP_SANITIZED) -----
+// ---- the two large targets (optimised builds only, see ZP_OPTIMISED) ----
 
 bool large_targets_skipped() {
-  return ZP_UNDER_VALGRIND() || ZP_SANITIZED || !ZP_OPTIMISED;
+  return ZP_UNDER_VALGRIND() || ZP_UNDER_SANITIZER || !ZP_OPTIMISED;
 }
 
 // det:generic:8, 64 variables of degree 1 (two groups): 8! terms, each the

@@ -12,24 +12,7 @@
 #include "pipeline.h"
 #include "probe_runner.h"
 #include "si_test_util.h"
-
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
-#else
-#define ZP_UNDER_VALGRIND() 0
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZP_UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ZP_UNDER_SANITIZER 1
-#endif
-#endif
-#ifndef ZP_UNDER_SANITIZER
-#define ZP_UNDER_SANITIZER 0
-#endif
+#include "slow_tools.h"
 
 using namespace si;
 

@@ -11,13 +11,7 @@
 #include "rng.h"
 #include "road_ref.h"
 #include "si_test_util.h"
-
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define ZP_UNDER_VALGRIND() RUNNING_ON_VALGRIND
-#else
-#define ZP_UNDER_VALGRIND() 0
-#endif
+#include "slow_tools.h"
 
 using namespace si;
 
