@@ -267,13 +267,15 @@ int main(int argc, char **argv) {
   setvbuf(stdout, stdio_buf, _IOFBF, sizeof stdio_buf);
 
   uint64_t *x = NULL;
+  int status = 0;
   for (;;) {
     uint64_t q, n, count;
     int got = read_u64(&q);
-    if (got == 0) return 0; /* end of input: done */
+    if (got == 0) break; /* end of input: done */
     if (got < 0 || read_u64(&n) != 1 || read_u64(&count) != 1) {
       fprintf(stderr, "terms_box: expected a header line \"p n count\"\n");
-      return 1;
+      status = 1;
+      break;
     }
     if (q < 2 || q >= UINT64_C(1) << 63 || (nterms && (long)n != nvars)) {
       fprintf(stderr,
@@ -281,22 +283,30 @@ int main(int argc, char **argv) {
               "2^63 and %ld variables\n",
               (unsigned long long)q, (unsigned long long)n,
               (unsigned long long)count, nvars);
-      return 1;
+      status = 1;
+      break;
     }
     set_prime(q);
     x = realloc(x, ((size_t)n + 1) * sizeof *x);
-    for (uint64_t i = 0; i < count; i++) {
-      for (uint64_t j = 0; j < n; j++)
+    for (uint64_t i = 0; i < count && status == 0; i++) {
+      for (uint64_t j = 0; j < n && status == 0; j++)
         if (read_u64(&x[j]) != 1 || x[j] >= p) {
           fprintf(stderr, "terms_box: point %llu: expected %llu residues\n",
                   (unsigned long long)i, (unsigned long long)n);
-          return 1;
+          status = 1;
         }
+      if (status) break;
       if (delay) spin(delay);
       put_u64(nterms ? eval(x) : 0);
     }
+    if (status) break;
     fwrite(outbuf, 1, outlen, stdout);
     outlen = 0;
-    if (fflush(stdout) != 0) return 1;
+    if (fflush(stdout) != 0) {
+      status = 1;
+      break;
+    }
   }
+  free(x);
+  return status;
 }
