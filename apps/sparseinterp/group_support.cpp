@@ -37,19 +37,33 @@ std::vector<std::vector<int>> group_variables(
 
 namespace {
 
-// Processor time between laps, for the step lines.
+// Time between laps, for the step lines: wall time when the probes run
+// in parallel or in another process, else processor time.
 class Lap {
  public:
-  Lap() : t_(cpu_seconds()) {}
+  explicit Lap(bool wall) : wall_(wall), t_(now()) {}
   double next() {
-    const double t = cpu_seconds(), d = t - t_;
+    const double t = now(), d = t - t_;
     t_ = t;
     return d;
   }
 
  private:
+  double now() const { return wall_ ? wall_seconds() : cpu_seconds(); }
+  bool wall_;
   double t_;
 };
+
+// The probes f(scale_j alpha_j^k), k = k0, k0 + 1, ..., made by the run's
+// runner.
+ProbeBuffer run_probes(GroupedRun &run, const Mod &P,
+                       const std::vector<int64_t> &alpha,
+                       const std::vector<int64_t> &scale, int64_t k0) {
+  return ProbeBuffer{
+      nullptr,       {},          0,
+      run.progress,  &run.runner, ProbeSequence{P, alpha, scale, k0},
+      run.wall_clock};
+}
 
 // Whether S[k] = sum_i w_i m_i^k0 m_i^k for k < count, where lead[i] =
 // m_i^k0: the extra probes that a sequence solved on the first t probes
@@ -116,9 +130,8 @@ GroupedSupport recover_grouped_support(const BlackBox &box,
     if (attempt) hdr << " (attempt " << attempt + 1 << ")";
     run.log.note(hdr.str());
 
-    std::unique_ptr<ProbeStream> stream = box.probes(alpha.data(), s, P);
-    ProbeBuffer buf{stream.get(), {}, 0, run.progress};
-    Lap lap;
+    ProbeBuffer buf = run_probes(run, P, alpha, {}, s);
+    Lap lap(run.wall_clock);
     Recurrence rec = find_recurrence(buf, P, run.opt.max_terms, run.progress);
     const double t_rec = lap.next();
     run.log.step("probes",
@@ -132,13 +145,8 @@ GroupedSupport recover_grouped_support(const BlackBox &box,
     const std::vector<int64_t> roots =
         find_roots(rec.L, rec.degree, P, run.opt.progress_fd, run.progress);
     run.log.step("roots", std::to_string(roots.size()), lap.next());
-    if ((int)roots.size() != rec.degree ||
-        std::find(roots.begin(), roots.end(), 0) != roots.end()) {
-      reason = "the recurrence of degree " + std::to_string(rec.degree) +
-               " has " + std::to_string(roots.size()) +
-               " distinct roots modulo p, 0 among them or too few";
-      continue;
-    }
+    reason = roots_problem(roots, rec.degree);
+    if (!reason.empty()) continue;
     const size_t t = roots.size();
     std::vector<int64_t> w =
         solve_weights(roots, buf.S.data(), s, P, run.progress);
@@ -163,9 +171,7 @@ GroupedSupport recover_grouped_support(const BlackBox &box,
       if (run.progress)
         run.progress->tick("group " + std::to_string(g + 1) + " of " +
                            std::to_string(m));
-      std::unique_ptr<ProbeStream> gs =
-          box.scaled_probes(alpha.data(), scales[g].data(), s, P);
-      ProbeBuffer gbuf{gs.get(), {}, 0, run.progress};
+      ProbeBuffer gbuf = run_probes(run, P, alpha, scales[g], s);
       lap.next();
       gbuf.extend(t + kConfirm);
       lap.next();

@@ -19,6 +19,7 @@
 #include "blackbox.h"
 #include "pipeline.h"
 #include "poly.h"
+#include "probe_runner.h"
 #include "progress.h"
 
 namespace si {
@@ -44,6 +45,8 @@ struct GroupedRun {
   Random &rng;         // the shifts and the random points
   Progress *progress;
   StepLog &log;
+  ProbeRunner &runner;  // the run's threads or ranks, which make the probes
+  bool wall_clock;      // step times in wall time (else processor time)
 };
 
 struct GroupedSupport {

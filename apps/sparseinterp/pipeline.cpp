@@ -127,7 +127,8 @@ Support grouped_support(const BlackBox &box, const PrimeContext &ctx,
     void note(const std::string &text) override { run.note(text); }
     Run &run;
   } log(run);
-  GroupedRun g{run.opt, run.rng, &run.progress, log};
+  GroupedRun g{run.opt, run.rng,    &run.progress,
+               log,     run.runner, run.wall_clock};
   GroupedSupport gs = recover_grouped_support(box, ctx, kr.D, g);
   Support sup;
   sup.exps = std::move(gs.exps);
@@ -169,13 +170,8 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     std::vector<int64_t> roots =
         find_roots(rec.L, rec.degree, P, run.opt.progress_fd, &run.progress);
     run.step("roots", std::to_string(roots.size()), clock.lap());
-    if ((int)roots.size() != rec.degree ||
-        std::find(roots.begin(), roots.end(), 0) != roots.end()) {
-      reason = "the recurrence of degree " + std::to_string(rec.degree) +
-               " has " + std::to_string(roots.size()) +
-               " distinct roots modulo p, 0 among them or too few";
-      continue;
-    }
+    reason = roots_problem(roots, rec.degree);
+    if (!reason.empty()) continue;
 
     Support sup;
     sup.exps.assign(roots.size(), std::vector<Exponent>(n));

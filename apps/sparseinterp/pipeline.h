@@ -126,6 +126,10 @@ std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
                                 const Mod &P, int progress_fd,
                                 Progress *progress = nullptr);
 
+// Why `roots` cannot be those of a correct run's recurrence of this degree
+// (fewer than the degree, or 0 among them), or "" when they can.
+std::string roots_problem(const std::vector<int64_t> &roots, int degree);
+
 // Weights X with sum_j X_j V_j^(k0 + k) = S[k], k < n.
 std::vector<int64_t> solve_weights(const std::vector<int64_t> &V,
                                    const int64_t *S, int k0, const Mod &P,

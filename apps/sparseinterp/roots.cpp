@@ -182,4 +182,13 @@ std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
   return V;
 }
 
+std::string roots_problem(const std::vector<int64_t> &roots, int degree) {
+  if ((int)roots.size() == degree &&
+      std::find(roots.begin(), roots.end(), 0) == roots.end())
+    return "";
+  return "the recurrence of degree " + std::to_string(degree) + " has " +
+         std::to_string(roots.size()) +
+         " distinct roots modulo p, 0 among them or too few";
+}
+
 }  // namespace si

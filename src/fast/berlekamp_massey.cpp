@@ -5,6 +5,7 @@
 // and det M = +-1, d = +-(m11 b - m21 a), so the cofactor of the reversed
 // terms that the classical loop carries is m11 up to a unit, and made
 // monic it is the classical L.
+#include "fast/berlekamp_massey_pair.h"
 #include "fast/gcd_crossover.h"
 #include "fast/half_gcd.h"
 #include "internal/word.h"
@@ -57,11 +58,7 @@ int BerlekampMassey64s_scr(const int64_t *S, int n, int64_t *L, int64_t *W,
   if (!takes_half_gcd(t, x)) return BerlekampMassey64s(S, n, L, W, p);
   const i64 m = 2 * (i64)t;
   i64 *a = W, *b = a + m + 1;
-  for (i64 i = 0; i < m; i++) a[i] = 0;
-  a[m] = 1;
-  for (i64 k = 0; k < m; k++) b[k] = S[m - 1 - k];
-  b[m] = 0;
-  int db = trimmed_degree(b, m - 1);
+  int db = terms_pair(S, m, a, b);
   if (db < t) return BerlekampMassey64s(S, n, L, W, p);  // 1, or no terms
   GcdMatrix M = matrix_at(b + m + 1, matrix_entry_words(m));
   i64 *scratch = b + m + 1 + 4 * matrix_entry_words(m);

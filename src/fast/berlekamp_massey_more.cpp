@@ -16,6 +16,7 @@
 //
 // W starts with the state (t, p, the degrees, then c, d and M's entries
 // packed), so a larger W that starts with the same words carries it on.
+#include "fast/berlekamp_massey_pair.h"
 #include "fast/gcd_crossover.h"
 #include "fast/half_gcd.h"
 #include "internal/word.h"
@@ -90,17 +91,11 @@ int finish(const GcdMatrix &M, int64_t *L, i64 p) {
   return M.d[0];
 }
 
-// out <- f g, -1 for a zero factor.
-int product(const i64 *f, int df, const i64 *g, int dg, i64 *out, i64 *S,
-            i64 p) {
-  if (df < 0 || dg < 0) return -1;
-  return polmul64s_scr(f, g, out, df, dg, p, S);
-}
-
 // x <- x + sign (f g) over `top + 1` words (x zero-extended to them).
 int add_product(i64 *x, int dx, const i64 *f, int df, const i64 *g, int dg,
-                int sign, i64 *T, i64 *S, i64 p) {
-  const int dp = product(f, df, g, dg, T, S, p);
+                int sign, i64 *T, i64 *S, const GcdCtx &c) {
+  const i64 p = c.p;
+  const int dp = mul_poly(f, df, g, dg, T, S, c);
   const int top = dx > dp ? dx : dp;
   for (int i = dx + 1; i <= top; i++) x[i] = 0;
   for (int i = 0; i <= dp; i++)
@@ -156,11 +151,7 @@ int BerlekampMassey64s_more(const int64_t *S, int m, int n, int64_t *L,
 
   if (tm == 0 || tm >= t) {
     // A fresh half-gcd on x^(2t) and the reversed terms.
-    for (i64 i = 0; i < m2; i++) a[i] = 0;
-    a[m2] = 1;
-    for (i64 k = 0; k < m2; k++) b[k] = S[m2 - 1 - k];
-    b[m2] = 0;
-    dd = trimmed_degree(b, m2 - 1);
+    dd = terms_pair(S, m2, a, b);
     if (dd < t) return BerlekampMassey64s(S, n, L, work, p);
     half_gcd(a, b, (int)m2, &dc, &dd, &N, X, c);
     result = &N;
@@ -179,9 +170,9 @@ int BerlekampMassey64s_more(const int64_t *S, int m, int n, int64_t *L,
     for (int i = 0; i <= sdd; i++) b[shift + i] = s.d[i];
     i64 *P = T + shift, *E = P + 3 * t + 1, *F = E + 2 * t + 1;
     dc = add_product(a, sdc < 0 ? -1 : (int)(sdc + shift), s.M.e[1], s.M.d[1],
-                     l, dl, -s.M.det, P, X, p);
+                     l, dl, -s.M.det, P, X, c);
     dd = add_product(b, sdd < 0 ? -1 : (int)(sdd + shift), s.M.e[0], s.M.d[0],
-                     l, dl, s.M.det, P, X, p);
+                     l, dl, s.M.det, P, X, c);
     if (dc != sdc + shift || dd >= dc) {
       c.failed = true;  // not a pair of Euclid's sequence: broken input
     } else if (dd >= t) {
@@ -197,9 +188,9 @@ int BerlekampMassey64s_more(const int64_t *S, int m, int n, int64_t *L,
     // M' = M R; over a field no entry passes degree t.
     for (int i = 0; i < 2 && !c.failed; i++)
       for (int j = 0; j < 2 && !c.failed; j++) {
-        int de = product(s.M.e[2 * i], s.M.d[2 * i], R.e[j], R.d[j], E, X, p);
+        int de = mul_poly(s.M.e[2 * i], s.M.d[2 * i], R.e[j], R.d[j], E, X, c);
         de = add_product(E, de, s.M.e[2 * i + 1], s.M.d[2 * i + 1], R.e[2 + j],
-                         R.d[2 + j], 1, F, X, p);
+                         R.d[2 + j], 1, F, X, c);
         if (de > t) {
           c.failed = true;
           break;

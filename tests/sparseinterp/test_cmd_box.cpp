@@ -20,6 +20,7 @@
 #include "cli.h"
 #include "cmd_box.h"
 #include "error.h"
+#include "program_run.h"
 #include "si_test_util.h"
 
 namespace {
@@ -54,49 +55,8 @@ class TempDir {
   std::vector<std::string> files_;
 };
 
-struct Outcome {
-  int status = -1;  // exit status, -1 when killed by a signal
-  std::string out, err;
-};
-
-std::string drain(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, (size_t)n);
-  return s;
-}
-
-// The program itself, so that its exit status and signals are real.
-Outcome run_program(const std::vector<std::string> &args) {
-  int out[2], err[2];
-  EXPECT_EQ(pipe(out), 0);
-  EXPECT_EQ(pipe(err), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-    std::vector<char *> argv{const_cast<char *>(SPARSEINTERP_BIN)};
-    for (const std::string &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SPARSEINTERP_BIN, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome o;
-  // Standard error is small: read after standard output without deadlock.
-  o.out = drain(out[0]);
-  o.err = drain(err[0]);
-  close(out[0]);
-  close(err[0]);
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  if (WIFEXITED(ws)) o.status = WEXITSTATUS(ws);
-  return o;
-}
+using sitest::Outcome;
+using sitest::run_program;
 
 // In-process run of the command line, for the results.
 Outcome run_in_process(const std::vector<std::string> &args) {
@@ -224,9 +184,8 @@ TEST(CmdBox, MisbehavingBoxesFailWithTheirReasonAndPoint) {
                          : dir.script("box" + std::to_string(k++), r.script);
     // One thread: the batches are the probe search's own, which the
     // messages' counts and points follow.
-    const Outcome o =
-        run_program({"--vars", "x1,x2", "--degree", "3", "--jobs", "1",
-                     "--box-timeout", "0.3", "cmd:" + prog});
+    const Outcome o = run_program({"--vars", "x1,x2", "--degree", "3", "--jobs",
+                                   "1", "--box-timeout", "0.3", "cmd:" + prog});
     EXPECT_EQ(o.status, r.status) << r.name << "\n" << o.err;
     EXPECT_EQ(o.out, "") << r.name;
     EXPECT_NE(o.err.find("sparseinterp: box cmd:" + prog + ": "),

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 enum class Env {
@@ -21,30 +23,12 @@ enum class Env {
   kStdinClosed,       // descriptor 0 closed
 };
 
-struct Outcome {
-  int status = -1;  // exit status, or -1 when killed by a signal
-  std::string out, err;
-};
-
-std::string drain(int fd) {
-  std::string s;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, (size_t)n);
-  return s;
-}
+using sitest::Outcome;
 
 // Runs the program with `args` under `env`; standard output and error are
 // captured wherever `env` leaves them alone.
 Outcome run(Env env, const std::vector<std::string> &args) {
-  int out[2], err[2];
-  EXPECT_EQ(pipe(out), 0);
-  EXPECT_EQ(pipe(err), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+  return sitest::run_program(args, [env] {
     switch (env) {
       case Env::kStdoutFull:
         dup2(open("/dev/full", O_WRONLY), 1);
@@ -68,24 +52,7 @@ Outcome run(Env env, const std::vector<std::string> &args) {
         close(0);
         break;
     }
-    std::vector<char *> argv{const_cast<char *>(SPARSEINTERP_BIN)};
-    for (const std::string &a : args)
-      argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SPARSEINTERP_BIN, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  Outcome o;
-  o.out = drain(out[0]);
-  o.err = drain(err[0]);
-  close(out[0]);
-  close(err[0]);
-  int ws = 0;
-  waitpid(pid, &ws, 0);
-  if (WIFEXITED(ws)) o.status = WEXITSTATUS(ws);
-  return o;
+  });
 }
 
 TEST(Process, FailedOutputIsReportedAndNothingLandsInTheResult) {
