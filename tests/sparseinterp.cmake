@@ -8,7 +8,8 @@ if(TARGET sparseinterp_core)
     get_filename_component(name ${src} NAME_WE)
     set(target sparseinterp_${name})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE sparseinterp_core GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE sparseinterp_core sparseinterp_program
+                                            GTest::gtest_main)
     target_include_directories(${target} PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR}/support ${CMAKE_CURRENT_SOURCE_DIR}/sparseinterp)
     # The process tests run the program itself.

@@ -18,9 +18,13 @@ std::string point_text(const int64_t *x, int n) {
 
 class CallbackBox : public BlackBox {
  public:
-  CallbackBox(int nvars, BatchEval eval, void *ctx, int64_t min_batch)
+  CallbackBox(int nvars, BatchEval eval, void *ctx, int64_t min_batch,
+              std::vector<std::string> names)
       : eval_(eval), ctx_(ctx), min_batch_(min_batch) {
-    for (int j = 1; j <= nvars; j++) names_.push_back("x" + std::to_string(j));
+    names_ = std::move(names);
+    if (names_.empty())
+      for (int j = 1; j <= nvars; j++)
+        names_.push_back("x" + std::to_string(j));
     bounds_.assign((size_t)nvars, kDegreeUnbounded);
   }
   std::string describe() const override { return "callback box"; }
@@ -138,9 +142,10 @@ std::unique_ptr<ProbeStream> CallbackBox::scaled_probes(const int64_t *alpha,
 }  // namespace
 
 std::unique_ptr<BlackBox> make_callback_box(int nvars, BatchEval eval,
-                                            void *ctx, int64_t min_batch) {
+                                            void *ctx, int64_t min_batch,
+                                            std::vector<std::string> names) {
   return std::unique_ptr<BlackBox>(
-      new CallbackBox(nvars, eval, ctx, min_batch));
+      new CallbackBox(nvars, eval, ctx, min_batch, std::move(names)));
 }
 
 }  // namespace si

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "blackbox.h"
 #include "error.h"
@@ -27,9 +28,11 @@ constexpr int64_t kCallbackBatch = 4096;
 // at least min_batch points a call (at most kCallbackBatch), keeping the
 // probes past a request for the stream's next one: the early requests of a
 // run are a few dozen probes each, and a callback into an interpreter
-// pays more per call than per point.
-std::unique_ptr<BlackBox> make_callback_box(int nvars, BatchEval eval,
-                                            void *ctx, int64_t min_batch = 0);
+// pays more per call than per point.  names: the variables' (nvars of
+// them), or empty for x1 .. xn.
+std::unique_ptr<BlackBox> make_callback_box(
+    int nvars, BatchEval eval, void *ctx, int64_t min_batch = 0,
+    std::vector<std::string> names = {});
 
 }  // namespace si
 

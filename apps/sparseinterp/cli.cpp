@@ -1,20 +1,20 @@
-// Argument parsing and the top-level run of sparseinterp.
+// Argument parsing and the top-level run of sparseinterp: the program reads
+// its command line into the options of the interpolation library
+// (zpoly64/interp.h), runs it and writes the result from its accessors.
 #include "cli.h"
 
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <thread>
 
-#include "cmd_box.h"
-#include "error.h"
-#include "pipeline.h"
+#include "option_text.h"
+#include "output.h"
 
 namespace si {
+namespace program {
 
 namespace {
 
@@ -163,13 +163,9 @@ int default_jobs() {
   return std::max(1, std::min(n, kMaxJobs));
 }
 
-Invocation parse_invocation(const std::vector<std::string> &args,
-                            std::ostream &err, int progress_fd) {
+Invocation parse_invocation(const std::vector<std::string> &args) {
   Invocation inv;
-  Options &opt = inv.opt;
-  opt.progress_fd = progress_fd;
-  opt.log = &err;
-  opt.jobs = default_jobs();
+  inv.jobs = default_jobs();
   std::string &bb = inv.bb, &format = inv.format;
   bool have_bb = false;
   // Everything after a cmd:PROGRAM argument is the program's own.
@@ -177,8 +173,8 @@ Invocation parse_invocation(const std::vector<std::string> &args,
     bb = text;
     have_bb = true;
     if (bb.compare(0, 4, "cmd:") != 0) return false;
-    inv.cmd.argv.assign(1, bb.substr(4));
-    inv.cmd.argv.insert(inv.cmd.argv.end(), args.begin() + (long)at + 1,
+    inv.cmd_argv.assign(1, bb.substr(4));
+    inv.cmd_argv.insert(inv.cmd_argv.end(), args.begin() + (long)at + 1,
                         args.end());
     return true;
   };
@@ -211,22 +207,28 @@ Invocation parse_invocation(const std::vector<std::string> &args,
       const std::string text = value();  // first: it may advance i
       if (take_box(text, i)) break;
     } else if (a == "--vars") {
-      inv.cmd.names = parse_vars(value());
+      inv.names = parse_vars(value());
       inv.have_vars = true;
     } else if (a == "--box-timeout") {
-      inv.cmd.timeout = parse_box_timeout(value());
+      inv.box_timeout = parse_box_timeout(value());
       inv.have_timeout = true;
     } else if (a == "--degree") {
-      opt.degree = parse_list(a, value());
+      inv.degree = parse_list(a, value());
     } else if (a == "--prime") {
-      opt.primes = parse_list(a, value());
+      inv.primes = parse_list(a, value());
     } else if (a == "--primes") {
       const std::string v = value();
-      opt.nprimes = v == "auto" ? kAutoPrimes : parse_count(a, v);
+      inv.nprimes = v == "auto" ? 0 : parse_count(a, v);
+      if (v != "auto" && (inv.nprimes < 1 || inv.nprimes > kMaxPrimes))
+        throw input_error("--primes: expected auto or a count from 1 to " +
+                          std::to_string(kMaxPrimes) + ", found " +
+                          (inv.nprimes == INT64_MAX
+                               ? std::string("2^63 or more")
+                               : std::to_string(inv.nprimes)));
     } else if (a == "--verify") {
-      opt.verify = parse_count(a, value());
+      inv.verify = parse_count(a, value());
     } else if (a == "--max-terms") {
-      opt.max_terms = parse_count(a, value());
+      inv.max_terms = parse_count(a, value());
     } else if (a == "--jobs") {
       const int64_t j = parse_count(a, value());
       if (j < 1 || j > kMaxJobs)
@@ -234,10 +236,10 @@ Invocation parse_invocation(const std::vector<std::string> &args,
             "--jobs: expected a count from 1 to " + std::to_string(kMaxJobs) +
             ", found " +
             (j == INT64_MAX ? std::string("2^63 or more") : std::to_string(j)));
-      opt.jobs = (int)j;
+      inv.jobs = (int)j;
     } else if (a == "--seed") {
       std::string v = value();
-      if (!parse_u64(v, &opt.seed))
+      if (!parse_u64(v, &inv.seed))
         throw input_error(
             "--seed: expected an integer from 0 to 2^64 - 1, "
             "found '" +
@@ -249,7 +251,7 @@ Invocation parse_invocation(const std::vector<std::string> &args,
                           format + "'");
     } else if (a == "-q" || a == "--quiet") {
       flag();
-      opt.log = nullptr;
+      inv.quiet = true;
     } else if (!a.empty() && a[0] == '-') {
       throw input_error("unknown option '" + a + "' (see --help)");
     } else if (!have_bb) {
@@ -259,29 +261,93 @@ Invocation parse_invocation(const std::vector<std::string> &args,
                         "'");
     }
   }
-  if (!opt.log) opt.progress_fd = -1;  // --quiet silences the root finder
-  // The log is standard error, the root finder's descriptor: on a terminal
-  // the progress lines rewrite one line.
-  opt.progress_in_place = opt.progress_fd >= 0 && isatty(opt.progress_fd);
-  return inv;
-}
-
-std::unique_ptr<BlackBox> make_box(const Invocation &inv) {
-  if (!inv.cmd.argv.empty()) {
+  if (!inv.cmd_argv.empty()) {
     if (!inv.have_vars)
       throw input_error(inv.bb +
                         ": --vars is required (the variables sent to the "
                         "program)");
-    if (inv.opt.degree.empty())
+    if (inv.degree.empty())
       throw input_error(inv.bb +
                         ": --degree is required (the program's degrees are "
                         "unknown)");
-    return make_cmd_box(inv.cmd);
-  }
-  if (inv.have_vars || inv.have_timeout)
+  } else if (inv.have_vars || inv.have_timeout) {
     throw input_error(std::string(inv.have_vars ? "--vars" : "--box-timeout") +
                       ": only for a cmd: black box");
-  return make_blackbox(inv.bb);
+  }
+  return inv;
+}
+
+void Invocation::fill(zpi_options *opt, ErrLog *log) const {
+  zpi_options_init(opt);
+  if (degree.size() == 1) {
+    opt->degree = degree[0];
+  } else if (!degree.empty()) {
+    opt->degrees = degree.data();
+    opt->ndegrees = (int64_t)degree.size();
+  }
+  opt->primes = nprimes;
+  opt->prime_list = primes.empty() ? nullptr : primes.data();
+  opt->nprime_list = (int64_t)primes.size();
+  opt->verify = verify;
+  opt->seed = seed;
+  opt->jobs = jobs;
+  opt->max_terms = max_terms;
+  if (log) {
+    opt->log = ErrLog::line;
+    opt->progress = ErrLog::progress;
+    opt->log_ctx = log;
+  }
+  if (!cmd_argv.empty()) {
+    opt->nvars = (int)names.size();
+    name_ptrs.clear();
+    for (const std::string &n : names) name_ptrs.push_back(n.c_str());
+    opt->names = name_ptrs.data();
+    opt->box_timeout = box_timeout;
+  }
+}
+
+OpenBox::OpenBox(const Invocation &inv, const zpi_options &opt) {
+  if (inv.cmd_argv.empty()) {
+    b_ = zpi_box_open(inv.bb.c_str(), &opt);
+    return;
+  }
+  std::vector<const char *> argv;
+  for (const std::string &a : inv.cmd_argv) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  b_ = zpi_box_command(argv.data(), &opt);
+}
+
+int exit_status(int zpi_status) {
+  return zpi_status == ZPI_OK          ? 0
+         : zpi_status == ZPI_BAD_INPUT ? kExitUsage
+                                       : kExitFailure;
+}
+
+void ErrLog::line(void *ctx, const char *text) {
+  ErrLog &l = *static_cast<ErrLog *>(ctx);
+  l.end_line();
+  l.err << text << "\n";
+  l.err.flush();
+}
+
+void ErrLog::progress(void *ctx, const char *text) {
+  ErrLog &l = *static_cast<ErrLog *>(ctx);
+  std::string s = text;
+  if (!l.in_place) {
+    l.err << s << "\n";
+  } else {
+    // One line rewritten in place, never long enough to wrap.
+    if (s.size() > kInPlaceWidth) s.resize(kInPlaceWidth);
+    l.err << ("\r" + s + "\x1b[K");
+    l.open = true;
+  }
+  l.err.flush();
+}
+
+void ErrLog::end_line() {
+  if (!open) return;
+  err << "\n";
+  open = false;
 }
 
 void write_usage(std::ostream &out) {
@@ -289,46 +355,61 @@ void write_usage(std::ostream &out) {
   finish(out);
 }
 
-void run_invocation(const Invocation &inv, const BlackBox &box,
-                    std::ostream &out) {
-  const Options &opt = inv.opt;
-  Result r = interpolate(box, opt);
+void write_result(const Invocation &inv, const zpi_result *r, std::ostream &out,
+                  ErrLog *log) {
   if (inv.format == "terms")
-    out << format_terms(r.poly);
+    out << format_terms(r);
   else if (inv.format == "json")
-    out << format_json(r.poly);
+    out << format_json(r);
   else
-    out << format_text(r.poly) << "\n";
+    out << format_text(r) << "\n";
   finish(out);
-  if (opt.log) {
-    *opt.log << "sparseinterp: " << r.poly.terms.size() << " terms";
-    if (opt.verify > 0)
-      *opt.log << ", verified at " << opt.verify << " points";
+  if (log) {
+    log->end_line();
+    log->err << "sparseinterp: " << zpi_nterms(r) << " terms";
+    if (inv.verify > 0)
+      log->err << ", verified at " << inv.verify << " points";
     else
-      *opt.log << ", not verified (--verify 0)";
-    *opt.log << "\n";
+      log->err << ", not verified (--verify 0)";
+    log->err << "\n";
   }
 }
 
-int report_error(const Error &e, std::ostream &err) {
-  err << "sparseinterp: " << printable(e.message()) << "\n";
-  return e.status();
+int report_error(int status, const std::string &message, std::ostream &err) {
+  err << "sparseinterp: " << printable(message) << "\n";
+  return status;
 }
 
+}  // namespace program
+
 int run_cli(const std::vector<std::string> &args, std::ostream &out,
-            std::ostream &err, int progress_fd) {
+            std::ostream &err, bool err_is_terminal) {
+  using namespace program;
+  ErrLog log{err, err_is_terminal};
   try {
-    Invocation inv = parse_invocation(args, err, progress_fd);
+    Invocation inv = parse_invocation(args);
     if (inv.help) {
       write_usage(out);
       return 0;
     }
-    std::unique_ptr<BlackBox> box = make_box(inv);
-    run_invocation(inv, *box, out);
+    zpi_options opt;
+    inv.fill(&opt, inv.quiet ? nullptr : &log);
+    OpenBox box(inv, opt);
+    if (zpi_box_status(box.get()) != ZPI_OK)
+      return report_error(exit_status(zpi_box_status(box.get())),
+                          zpi_box_message(box.get()), err);
+    RunResult r(zpi_run(box.get(), &opt));
+    log.end_line();
+    if (zpi_status(r.get()) != ZPI_OK)
+      return report_error(exit_status(zpi_status(r.get())),
+                          zpi_message(r.get()), err);
+    write_result(inv, r.get(), out, inv.quiet ? nullptr : &log);
     return 0;
   } catch (const Error &e) {
-    return report_error(e, err);
+    log.end_line();
+    return report_error(e.status(), e.message(), err);
   } catch (const std::bad_alloc &) {
+    log.end_line();
     err << "sparseinterp: out of memory\n";
     return kExitFailure;
   }

@@ -2,8 +2,8 @@
 // timeout.
 #include <set>
 
-#include "cmd_box.h"
 #include "error.h"
+#include "option_text.h"
 
 namespace si {
 

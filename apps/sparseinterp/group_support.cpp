@@ -143,7 +143,8 @@ GroupedSupport recover_grouped_support(const BlackBox &box,
     if (rec.degree < 0) return GroupedSupport();  // every probe zero: f = 0
 
     const std::vector<int64_t> roots =
-        find_roots(rec.L, rec.degree, P, run.opt.progress_fd, run.progress);
+        find_roots(rec.L, rec.degree, P, run.opt.progress_fd, run.progress,
+                   run.opt.root_lines_on_log ? run.opt.log : nullptr);
     run.log.step("roots", std::to_string(roots.size()), lap.next());
     reason = roots_problem(roots, rec.degree);
     if (!reason.empty()) continue;

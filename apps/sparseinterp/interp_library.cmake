@@ -14,7 +14,8 @@ target_include_directories(zpoly64interp
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
          $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
   PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(zpoly64interp PRIVATE zpoly64 zp_gmp Threads::Threads)
+target_link_libraries(zpoly64interp PRIVATE zpoly64 zp_gmp Threads::Threads
+                                            sparseinterp_text)
 target_link_options(zpoly64interp PRIVATE
   LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/interp_exports.map
   LINKER:-Bsymbolic-functions)

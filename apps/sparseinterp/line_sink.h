@@ -16,7 +16,9 @@ using LineFn = void (*)(void *ctx, const char *line);
 
 class LineBuf : public std::streambuf {
  public:
-  LineBuf(LineFn fn, void *ctx, FILE *file) : fn_(fn), ctx_(ctx), file_(file) {}
+  // Buffers given the same `shared` mutex never call out at the same time.
+  LineBuf(LineFn fn, void *ctx, FILE *file, std::mutex *shared = nullptr)
+      : fn_(fn), ctx_(ctx), file_(file), mu_(shared ? *shared : own_) {}
   ~LineBuf() override { flush_line(); }
   void flush_line() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -60,7 +62,8 @@ class LineBuf : public std::streambuf {
   void *ctx_;
   FILE *file_;
   std::string line_;
-  std::mutex mu_;
+  std::mutex own_;
+  std::mutex &mu_;
 };
 
 }  // namespace si

@@ -1,5 +1,7 @@
-// sparseinterp: sparse polynomial interpolation from a black box, on top of
-// the zpoly64 road (Berlekamp-Massey, roots, transposed Vandermonde).
+// sparseinterp: sparse polynomial interpolation from a black box, a program
+// on the interpolation library libzpoly64interp (zpoly64/interp.h).
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli.h"
@@ -13,8 +15,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::vector<std::string> args(argv + 1, argv + argc);
+  // On a terminal the progress lines rewrite one line in place.
+  const bool terminal = isatty(2) != 0;
   int status = si::started_by_mpirun()
-                   ? si::run_cli_mpi(args, std::cout, std::cerr, 2)
-                   : si::run_cli(args, std::cout, std::cerr, 2);
+                   ? si::run_cli_mpi(args, std::cout, std::cerr, terminal)
+                   : si::run_cli(args, std::cout, std::cerr, terminal);
   return si::close_standard_output(status, std::cerr);
 }

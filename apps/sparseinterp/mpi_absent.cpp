@@ -8,7 +8,7 @@
 namespace si {
 
 int run_cli_mpi(const std::vector<std::string> &, std::ostream &,
-                std::ostream &err, int) {
+                std::ostream &err, bool) {
   const char *rank = getenv("OMPI_COMM_WORLD_RANK");
   if (!rank) rank = getenv("PMIX_RANK");
   if (!rank || atoi(rank) == 0)

@@ -168,7 +168,8 @@ Support recover_support(const BlackBox &box, const PrimeContext &ctx,
     if (rec.degree < 0) return Support();  // every probe zero: f = 0
 
     std::vector<int64_t> roots =
-        find_roots(rec.L, rec.degree, P, run.opt.progress_fd, &run.progress);
+        find_roots(rec.L, rec.degree, P, run.opt.progress_fd, &run.progress,
+                   run.opt.root_lines_on_log ? run.opt.log : nullptr);
     run.step("roots", std::to_string(roots.size()), clock.lap());
     reason = roots_problem(roots, rec.degree);
     if (!reason.empty()) continue;
@@ -713,7 +714,7 @@ Result interpolate(const BlackBox &box, const Options &opt) {
   std::unique_ptr<ProbeRunner> threads;
   if (!opt.runner) threads.reset(new ThreadProbeRunner(box, opt.jobs));
   ProbeRunner &runner = opt.runner ? *opt.runner : *threads;
-  Progress progress(opt.log);
+  Progress progress(opt.progress_log ? opt.progress_log : opt.log);
   progress.set_in_place(opt.progress_in_place);
   Run run{opt,      res,    Random(opt.seed),
           progress, runner, runner.width() > 1 || box.external()};

@@ -122,9 +122,11 @@ Recurrence find_recurrence(ProbeBuffer &buf, const Mod &P,
 
 // Where the root finder's progress lines go: a file descriptor, or -1 for
 // nowhere.  They never reach standard output.
+// With `lines`, the root finder's two lines go there instead.
 std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
                                 const Mod &P, int progress_fd,
-                                Progress *progress = nullptr);
+                                Progress *progress = nullptr,
+                                std::ostream *lines = nullptr);
 
 // Why `roots` cannot be those of a correct run's recurrence of this degree
 // (fewer than the degree, or 0 among them), or "" when they can.
@@ -168,6 +170,9 @@ struct Options {
   bool progress_in_place = false;  // the log is a terminal: one progress
                                    // line rewritten in place
   int progress_fd = -1;            // root finder's lines (2: standard error)
+  bool root_lines_on_log = false;  // ... or on the log instead
+  std::ostream *progress_log = nullptr;  // progress lines there, not on
+                                         // the log
 };
 
 // Throws input_error naming the option when a value is out of its range,

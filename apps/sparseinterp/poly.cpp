@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "term_format.h"
+
 namespace si {
 
 void Poly::normalize() {
@@ -23,86 +25,26 @@ void Poly::normalize() {
   terms = std::move(out);
 }
 
-std::string format_text(const Poly &f) {
-  if (f.terms.empty()) return "0";
-  std::string s;
-  for (size_t k = 0; k < f.terms.size(); k++) {
-    const Term &t = f.terms[k];
-    std::string c = t.c.str();
-    bool negative = c[0] == '-';
-    if (negative) c.erase(0, 1);
-    if (k == 0)
-      s += negative ? "-" : "";
-    else
-      s += negative ? " - " : " + ";
-    bool constant = true;
-    std::string mono;
-    for (size_t j = 0; j < t.e.size(); j++) {
-      if (t.e[j] == 0) continue;
-      if (!constant) mono += "*";
-      constant = false;
-      mono += f.names[j];
-      if (t.e[j] > 1) mono += "^" + std::to_string(t.e[j]);
-    }
-    if (constant)
-      s += c;
-    else if (c == "1")
-      s += mono;
-    else
-      s += c + "*" + mono;
-  }
-  return s;
-}
-
-std::string format_terms(const Poly &f) {
-  std::string s;
-  for (const Term &t : f.terms) {
-    s += t.c.str();
-    for (Exponent e : t.e) s += " " + std::to_string(e);
-    s += "\n";
-  }
-  return s;
-}
-
 namespace {
 
-// A JSON string: quotes, backslashes and control bytes escaped; other bytes
-// as they are.
-std::string json_string(const std::string &s) {
-  std::string r = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      r += '\\';
-      r += c;
-    } else if ((unsigned char)c < 0x20) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", (unsigned)(unsigned char)c);
-      r += buf;
-    } else {
-      r += c;
-    }
+struct PolyTerms {
+  const Poly &f;
+  int64_t nterms() const { return (int64_t)f.terms.size(); }
+  int nvars() const { return (int)f.names.size(); }
+  const std::string &name(int j) const { return f.names[(size_t)j]; }
+  std::string coefficient(int64_t k) const {
+    return f.terms[(size_t)k].c.str();
   }
-  return r + "\"";
-}
+  Exponent exponent(int64_t k, int j) const {
+    return f.terms[(size_t)k].e[(size_t)j];
+  }
+};
 
 }  // namespace
 
-std::string format_json(const Poly &f) {
-  std::string s = "{\"variables\": [";
-  for (size_t j = 0; j < f.names.size(); j++)
-    s += (j ? ", " : "") + json_string(f.names[j]);
-  s += "], \"terms\": [";
-  for (size_t k = 0; k < f.terms.size(); k++) {
-    const Term &t = f.terms[k];
-    s += k ? ",\n  " : "\n  ";
-    s += "{\"exponents\": [";
-    for (size_t j = 0; j < t.e.size(); j++)
-      s += (j ? ", " : "") + std::to_string(t.e[j]);
-    s += "], \"coefficient\": \"" + t.c.str() + "\"}";
-  }
-  s += f.terms.empty() ? "]}\n" : "\n]}\n";
-  return s;
-}
+std::string format_text(const Poly &f) { return text_of(PolyTerms{f}); }
+std::string format_terms(const Poly &f) { return terms_of(PolyTerms{f}); }
+std::string format_json(const Poly &f) { return json_of(PolyTerms{f}); }
 
 int64_t eval_mod(const Poly &f, const int64_t *x, const Mod &q) {
   int64_t sum = 0;

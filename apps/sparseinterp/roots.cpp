@@ -21,6 +21,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "pipeline.h"
@@ -153,25 +155,33 @@ class Descent {
 
 std::vector<int64_t> find_roots(const std::vector<int64_t> &L, int degree,
                                 const Mod &P, int progress_fd,
-                                Progress *progress) {
+                                Progress *progress, std::ostream *lines) {
   if (degree <= 0) return {};
   Words A(L.begin(), L.begin() + degree + 1);
   Descent descent(P);
   {
     // The lines go out at once, each after any progress line left open.
     StdoutRedirect redirect(progress_fd);
-    if (progress) progress->end_line();
-    printf("roots: deg(f)=%d\n", degree);
-    fflush(stdout);
+    auto line = [&](const std::string &s) {
+      if (progress) progress->end_line();
+      if (lines) {
+        *lines << s << std::flush;
+      } else {
+        fputs(s.c_str(), stdout);
+        fflush(stdout);
+      }
+    };
+    line("roots: deg(f)=" + std::to_string(degree) + "\n");
     if (A[(size_t)degree] != 1) monic64s(A.data(), degree, P.m());
     const clock_t t0 = clock();
     {
       Heartbeat hb(progress, "roots of degree " + std::to_string(degree));
       descent.split(A, degree, 0);
     }
-    if (progress) progress->end_line();
-    printf("Roots: split time=%10d ms\n", (int)((clock() - t0) / 1000));
-    fflush(stdout);
+    char buf[64];
+    snprintf(buf, sizeof buf, "Roots: split time=%10d ms\n",
+             (int)((clock() - t0) / 1000));
+    line(buf);
   }
   std::vector<int64_t> &V = descent.roots;
   std::vector<int64_t> sorted(V);

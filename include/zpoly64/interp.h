@@ -12,6 +12,7 @@
 #ifndef ZPOLY64_INTERP_H
 #define ZPOLY64_INTERP_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -48,33 +49,70 @@ typedef int (*zpi_eval_fn)(void *ctx, int64_t p, int nvars, int64_t count,
  * the calling thread or, for a progress line, a thread of the run. */
 typedef void (*zpi_log_fn)(void *ctx, const char *line);
 
+/* A transport carries the probes and evaluations of a run to other
+ * processes: the run splits each long request between its own threads and
+ * the transport's parts (parts[i] threads each), encodes a part's share as
+ * words, hands them to send(ctx, i, words, nwords) and later collects the
+ * answer with receive(ctx, i, values, count, why, why_size).  On the other
+ * side, zpi_box_answer turns the words into the values with the same box.
+ * send and receive are called from the thread that started the run; they
+ * return 0, or a failure code with a one-line reason in why. */
+typedef struct zpi_transport {
+  void *ctx;
+  int nparts;       /* other processes, 1 to 1024 */
+  const int *parts; /* the threads of each, 1 to 1024 */
+  int (*send)(void *ctx, int part, const int64_t *words, int64_t nwords);
+  int (*receive)(void *ctx, int part, int64_t *values, int64_t count, char *why,
+                 size_t why_size);
+} zpi_transport;
+
 typedef struct zpi_options {
-  int nvars;              /* callback: the variables, 1 to 4096; built-in
-                             box: 0 (the box's own) or its count */
-  int64_t degree;         /* largest exponent of every variable, or -1
-                             (default): the box's own bounds; a callback
-                             needs degree or degrees */
-  const int64_t *degrees; /* or one largest exponent per variable (as many
-                             as the box's variables; NULL: unused) */
-  int64_t primes;         /* primes for the coefficients: 0 (default) adds
-                             primes until the result settles, else 1..4096 */
-  int64_t verify;         /* random points checked at a fresh prime,
-                             0..1000000; default 2 */
-  uint64_t seed;          /* the random shifts and points */
-  int jobs;               /* threads calling the box at once, 1..1024;
-                             default 1 */
-  int64_t max_terms;      /* the run fails past this many terms, 1..131071
-                             (default) */
-  zpi_log_fn log;         /* step lines to log(log_ctx, line), or NULL */
+  size_t size;               /* sizeof (zpi_options), set by zpi_options_init:
+                                a run refuses a size it does not know */
+  int nvars;                 /* callback: the variables, 1 to 4096; built-in
+                                box: 0 (the box's own) or its count */
+  int64_t degree;            /* largest exponent of every variable, or -1
+                                (default): the box's own bounds; a callback
+                                needs degree or degrees */
+  const int64_t *degrees;    /* or one largest exponent per variable (NULL:
+                                unused) */
+  int64_t ndegrees;          /* entries of degrees: 0 (as many as the box's
+                                variables), 1 (one bound for all) or the box's
+                                variables */
+  int64_t primes;            /* primes for the coefficients: 0 (default) adds
+                                primes until the result settles, else 1..4096 */
+  const int64_t *prime_list; /* the primes to use first, distinct, below
+                                2^63; the first recovers the support and
+                                needs p - 1 free of prime factors >= 2^20
+                                (NULL: a built-in prime) */
+  int64_t nprime_list;       /* entries of prime_list, 0 to 4096 */
+  int64_t verify;            /* random points checked at a fresh prime,
+                                0..1000000; default 2 */
+  uint64_t seed;             /* the random shifts and points */
+  int jobs;                  /* threads calling the box at once, 1..1024;
+                                default 1 */
+  int64_t max_terms;         /* the run fails past this many terms, 1..131071
+                                (default) */
+  zpi_log_fn log;            /* step lines to log(log_ctx, line), or NULL */
   void *log_ctx;
-  FILE *log_file;    /* step lines written there too, or NULL */
-  int64_t min_batch; /* callback: at least this many probes a call, 0
-                        (default) to 4096, those past a request kept
-                        for the next; 0: exactly the probes needed */
+  FILE *log_file;           /* step lines written there too, or NULL */
+  zpi_log_fn progress;      /* progress lines of long steps (at most one a
+                               second) to progress(log_ctx, line) instead of
+                               the log; never at the same time as log */
+  int64_t min_batch;        /* callback: at least this many probes a call, 0
+                               (default) to 4096, those past a request kept
+                               for the next; 0: exactly the probes needed */
+  const char *const *names; /* a cmd: or callback box: its variables' names
+                               (nvars identifiers), or NULL: x1, x2, ... */
+  double box_timeout;       /* cmd: seconds a program may stay silent before
+                               it is killed, 0 (default: 60) to 1000000 */
+  const zpi_transport *transport; /* the probes go there too, or NULL */
 } zpi_options;
 
 /* The opaque result of a run. */
 typedef struct zpi_result zpi_result;
+/* An opened black box (zpi_box_open, zpi_box_command). */
+typedef struct zpi_box zpi_box;
 
 /* Fills *opt with the defaults (no log). */
 ZPI_API void zpi_options_init(zpi_options *opt);
@@ -83,10 +121,38 @@ ZPI_API void zpi_options_init(zpi_options *opt);
 ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
                                     void *ctx);
 /* Interpolates a built-in box: "det:FAMILY:N", "expr:TEXT", "expr:@FILE",
- * "terms:FILE" or "cmd:PROGRAM ARG..." (opt->nvars variables x1.., with
- * degree bounds); never NULL. */
+ * "terms:FILE" or "cmd:PROGRAM ARG..." (words split at blanks; opt->nvars
+ * variables, with degree bounds); never NULL. */
 ZPI_API zpi_result *zpi_interpolate_box(const char *box,
                                         const zpi_options *opt);
+
+/* Opens a built-in box as zpi_interpolate_box reads it, with the options
+ * checked against it (opt->jobs threads for its probes); never NULL: see
+ * zpi_box_status.  Free it with zpi_box_free. */
+ZPI_API zpi_box *zpi_box_open(const char *box, const zpi_options *opt);
+/* The box of the program argv[0] run with the arguments argv[1..] (a NULL
+ * ends argv), started without a shell, with opt->nvars variables named
+ * opt->names; it needs degree bounds.  Never NULL. */
+ZPI_API zpi_box *zpi_box_command(const char *const *argv,
+                                 const zpi_options *opt);
+/* ZPI_OK, or the failure code of opening it. */
+ZPI_API int zpi_box_status(const zpi_box *b);
+/* The box as "det:toeplitz:8 in 8 variables", or the reason it failed. */
+ZPI_API const char *zpi_box_message(const zpi_box *b);
+/* Its variables (0 when it failed to open). */
+ZPI_API int zpi_box_nvars(const zpi_box *b);
+/* Interpolates an opened box (opt as when it was opened, log and transport
+ * aside); never NULL.  A box runs one call at a time. */
+ZPI_API zpi_result *zpi_run(zpi_box *b, const zpi_options *opt);
+/* Values a request of a transport asks for, or -1 when the words are not
+ * one. */
+ZPI_API int64_t zpi_request_count(const int64_t *words, int64_t nwords);
+/* Answers a request of a transport with this box (values: as many as
+ * zpi_request_count): 0, or a failure code and a one-line reason. */
+ZPI_API int zpi_box_answer(zpi_box *b, const int64_t *words, int64_t nwords,
+                           int64_t *values, char *why, size_t why_size);
+/* Frees b (NULL is ignored). */
+ZPI_API void zpi_box_free(zpi_box *b);
 
 /* ZPI_OK or one of the failure codes. */
 ZPI_API int zpi_status(const zpi_result *r);

@@ -246,7 +246,7 @@ TEST(Cli, Table) {
   // clang-format on
   for (const Row &r : rows) {
     std::ostringstream out, err;
-    int status = si::run_cli(r.args, out, err, -1);
+    int status = si::run_cli(r.args, out, err, false);
     EXPECT_EQ(status, r.status) << r.name << "\n" << err.str();
     if (r.out) {
       EXPECT_EQ(out.str(), r.out) << r.name;
@@ -274,7 +274,7 @@ TEST(Cli, ResultDoesNotDependOnTheSeed) {
   std::string first;
   for (const char *seed : {"1", "2", "77777"}) {
     std::ostringstream out, err;
-    ASSERT_EQ(si::run_cli({"det:circulant:5", "--seed", seed}, out, err, -1),
+    ASSERT_EQ(si::run_cli({"det:circulant:5", "--seed", seed}, out, err, false),
               0);
     EXPECT_NE(err.str().find("shift"), std::string::npos);
     if (first.empty()) first = out.str();

@@ -62,7 +62,7 @@ using sitest::run_program;
 Outcome run_in_process(const std::vector<std::string> &args) {
   std::ostringstream out, err;
   Outcome o;
-  o.status = si::run_cli(args, out, err, -1);
+  o.status = si::run_cli(args, out, err, false);
   o.out = out.str();
   o.err = err.str();
   return o;
