@@ -14,6 +14,18 @@ if(TARGET zpoly64interp)
     add_test(NAME interp_c_api COMMAND interp_test_api)
   endif()
   set_tests_properties(interp_c_api PROPERTIES LABELS "interp;sparseinterp")
+  # Opened boxes, the naming options and the transport.
+  add_executable(interp_test_boxes ${CMAKE_CURRENT_SOURCE_DIR}/interp/test_interp_boxes.c)
+  set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/interp/test_interp_boxes.c
+                              PROPERTIES LANGUAGE C)
+  target_link_libraries(interp_test_boxes PRIVATE zpoly64interp)
+  zpoly64_warnings(interp_test_boxes)
+  if(TARGET terms_box)
+    add_test(NAME interp_boxes COMMAND interp_test_boxes $<TARGET_FILE:terms_box>)
+  else()
+    add_test(NAME interp_boxes COMMAND interp_test_boxes)
+  endif()
+  set_tests_properties(interp_boxes PROPERTIES LABELS "interp;sparseinterp")
   add_test(NAME interp_exported_symbols
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_symbols.sh
             $<TARGET_FILE:zpoly64interp> ${CMAKE_CURRENT_SOURCE_DIR}/symbols_interp)

@@ -291,9 +291,9 @@ ZPI_API void zpi_options_init(zpi_options *opt) {
   opt->max_terms = d.max_terms;
 }
 
-ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
-                                    void *ctx) {
-  return run(opt, [&]() -> std::unique_ptr<si::BlackBox> {
+ZPI_API zpi_box *zpi_box_callback(zpi_eval_fn eval, void *ctx,
+                                  const zpi_options *opt) {
+  return open_box(opt, [&]() -> std::unique_ptr<si::BlackBox> {
     if (!eval) throw si::input_error("eval: NULL callback");
     if (opt->nvars < 1 || opt->nvars > si::kMaxCmdVariables)
       throw si::input_error("nvars: a callback box needs from 1 to " +
@@ -310,6 +310,14 @@ ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
         opt->nvars, eval, ctx, opt->min_batch,
         opt->names ? variable_names(*opt) : std::vector<std::string>());
   });
+}
+
+ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
+                                    void *ctx) {
+  zpi_box *b = zpi_box_callback(eval, ctx, opt);
+  zpi_result *r = run_box(b, opt);
+  zpi_box_free(b);
+  return r;
 }
 
 ZPI_API zpi_result *zpi_interpolate_box(const char *box,

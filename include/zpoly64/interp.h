@@ -135,6 +135,9 @@ ZPI_API zpi_box *zpi_box_open(const char *box, const zpi_options *opt);
  * opt->names; it needs degree bounds.  Never NULL. */
 ZPI_API zpi_box *zpi_box_command(const char *const *argv,
                                  const zpi_options *opt);
+/* The callback box of zpi_interpolate as an object; never NULL. */
+ZPI_API zpi_box *zpi_box_callback(zpi_eval_fn eval, void *ctx,
+                                  const zpi_options *opt);
 /* ZPI_OK, or the failure code of opening it. */
 ZPI_API int zpi_box_status(const zpi_box *b);
 /* The box as "det:toeplitz:8 in 8 variables", or the reason it failed. */

@@ -283,3 +283,24 @@ TEST(Cli, ResultDoesNotDependOnTheSeed) {
 }
 
 }  // namespace
+
+// The log on standard error: on a terminal the progress lines rewrite one
+// line, cut so that they never wrap, and the next step line ends it first;
+// elsewhere each is a line of its own.
+TEST(Cli, ProgressLinesInPlaceOnlyOnATerminal) {
+  using si::program::ErrLog;
+  const std::string long_line(100, 'p');
+  for (bool terminal : {true, false}) {
+    std::ostringstream err;
+    ErrLog log{err, terminal};
+    ErrLog::progress(&log, "probes 10");
+    ErrLog::progress(&log, long_line.c_str());
+    ErrLog::line(&log, "  roots");
+    ErrLog::line(&log, "  logarithms");
+    const std::string want =
+        terminal ? "\rprobes 10\x1b[K\r" + long_line.substr(0, 79) +
+                       "\x1b[K\n  roots\n  logarithms\n"
+                 : "probes 10\n" + long_line + "\n  roots\n  logarithms\n";
+    EXPECT_EQ(err.str(), want) << "terminal " << terminal;
+  }
+}
