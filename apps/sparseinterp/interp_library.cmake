@@ -8,7 +8,9 @@ add_library(zpoly64::zpoly64interp ALIAS zpoly64interp)
 set_target_properties(zpoly64interp PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION 0
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/interp_exports.map)
+  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/interp_exports.map
+  # Installed beside libzpoly64, which it needs.
+  INSTALL_RPATH "$ORIGIN")
 target_compile_definitions(zpoly64interp PRIVATE ZPOLY64_INTERP_BUILDING)
 target_include_directories(zpoly64interp
   PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>

@@ -77,3 +77,11 @@ cmake --build "$work/interp_consumer_build" >"$work/interp_consumer_build.log"
 out=$(LD_LIBRARY_PATH="$libdir" "$work/interp_consumer_build/interp_consumer")
 echo "find_package interp build says: $out"
 [ "$out" = ok ]
+
+# 4. The program, installed on top of the library, runs its default box
+# without any library path set.
+if [ -x "$prefix/bin/sparseinterp" ]; then
+  out=$(env -u LD_LIBRARY_PATH "$prefix/bin/sparseinterp" --quiet det:toeplitz:2)
+  echo "installed sparseinterp says: $out"
+  [ "$out" = "x0^2 - x1^2" ]
+fi
