@@ -145,6 +145,10 @@ void answer_request(const BlackBox &box, ProbeRunner &runner, const int64_t *w,
   const int64_t n = w[2];
   if (n != box.nvars()) throw failure("request for another black box");
   if (w[1] < 3 || (w[1] & 1) == 0) throw failure("malformed request");
+  // Every residue of the request in [0, p): the boxes take them reduced.
+  const int64_t first = w[0] == kProbes ? 7 : 4;
+  for (int64_t i = first; i < nwords; i++)
+    if (w[i] < 0 || w[i] >= w[1]) throw failure("malformed request");
   const Mod p(w[1]);
   if (w[0] == kProbes) {
     ProbeSequence seq;
