@@ -145,12 +145,15 @@ static void test_transport(void) {
       {9, 7, 3, 1},             /* no such kind */
       {2, 7, 3, 2, 1, 2, 3, 4}, /* points: 2 of 3 words, 5 given */
       {1, 7, 3, 4, 0, 0, 2, 1}, /* probes: scaled is 0 or 1 */
-      {2, 7, 0, 1}};            /* no variables */
-  static const int64_t lengths[] = {4, 8, 8, 4};
-  for (int k = 0; k < 4; k++) {
+      {2, 7, 0, 1},             /* no variables */
+      {2, 7, 3, 1, 1, 7, 3}};   /* a coordinate of p, not below it */
+  static const int64_t lengths[] = {4, 8, 8, 4, 7};
+  for (int k = 0; k < 5; k++) {
     int64_t v[8];
     char why[128] = "";
-    CHECK(zpi_request_count(junk[k], lengths[k]) == -1, "junk %d counted", k);
+    /* Only the last is well formed, but not answerable. */
+    CHECK((zpi_request_count(junk[k], lengths[k]) == -1) == (k < 4),
+          "junk %d counted", k);
     CHECK(zpi_box_answer(b, junk[k], lengths[k], v, why, sizeof why) != 0 &&
               why[0],
           "junk %d answered", k);
