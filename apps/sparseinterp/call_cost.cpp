@@ -9,6 +9,12 @@ void CallCost::add(int64_t points, double seconds) {
   if (points < 1) return;
   seconds = std::max(seconds, 0.0);
   std::lock_guard<std::mutex> lock(mutex_);
+  // The first call pays for warming up (caches, an interpreter's first
+  // run of the function): not a cost of the calls to come.
+  if (!warmed_) {
+    warmed_ = true;
+    return;
+  }
   if (smallest_.points == 0 || points < smallest_.points)
     smallest_ = {points, seconds};
   else if (points == smallest_.points)
@@ -24,10 +30,12 @@ void CallCost::add(int64_t points, double seconds) {
 
 int64_t CallCost::batch(int64_t request) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  // The first call as asked (it also pays for any warming up), then a
-  // single point, to time the overhead.
+  // The first calls as asked; while those timed are all of one size, the
+  // next one twice as large, as two sizes are needed to tell the overhead
+  // from the points.
   if (recent_.empty()) return request;
-  if (smallest_.points > 1) return 1;
+  if (smallest_.points == largest_)
+    return std::max(request, std::min(request + largest_, kCallbackBatch));
   // The secants from the smallest call to the larger calls of the upper
   // half of the sizes kept (the calls that tell most about the points):
   // their median, which one slow call cannot move far.

@@ -22,14 +22,16 @@ constexpr int64_t kCallbackBatch = 4096;
 // calls cost more than its points (one into an interpreter) gets few large
 // calls, and one whose points dominate gets about what it is asked.
 //
-// The costs are read off the timed calls: the overhead from the smallest
-// call (the second call of a run is a single point, for that; wall times
-// only ever come out longer than the model, so its quickest time), the
-// cost per point from the median of the secants between it and the larger
-// calls.  Until a call of more points than the smallest one has been timed
-// the batch is the request, and a batch is never more than twice the
-// largest call timed, so that a wrong guess grows the batches at most
-// twofold a call.  Safe to use from several threads at once.
+// The costs are read off the timed calls but the first (which also pays
+// for warming up): the cost per point from the median of the secants
+// between the smallest call (its quickest time: wall times only ever come
+// out longer than the model) and the larger ones, the overhead from the
+// smallest call less its points.  While every call timed has one size, the
+// next asks for that many points past its request (once a run: two sizes
+// are needed to tell the overhead from the points), and a batch is never
+// more than twice the largest call timed, so that a wrong guess grows the
+// batches at most twofold a call.  Safe to use from several threads at
+// once.
 class CallCost {
  public:
   // A call of `points` points took `seconds`.
@@ -46,6 +48,7 @@ class CallCost {
     double seconds;
   };
   mutable std::mutex mutex_;
+  bool warmed_ = false;  // the first call seen, and not kept
   Call smallest_{0, 0};  // fewest points timed, its quickest call
   int64_t largest_ = 0;  // most points in a call timed
   std::vector<Call> recent_;

@@ -68,9 +68,11 @@ typedef struct zpi_options {
   zpi_log_fn log;         /* step lines to log(log_ctx, line), or NULL */
   void *log_ctx;
   FILE *log_file;    /* step lines written there too, or NULL */
-  int64_t min_batch; /* callback: at least this many probes a call, 0
-                        (default) to 4096, those past a request kept
-                        for the next; 0: exactly the probes needed */
+  int64_t min_batch; /* callback: probes a call, 0 (default) to 4096,
+                        those past a request kept for the next.  0: as
+                        many past a request as cost one call's overhead,
+                        from the calls timed so far; K > 0: at least K
+                        (1: exactly the probes needed, for a slow box) */
 } zpi_options;
 
 /* The opaque result of a run. */
