@@ -36,16 +36,28 @@ int64_t CallCost::batch(int64_t request) const {
   if (recent_.empty()) return request;
   if (smallest_.points == largest_)
     return std::max(request, std::min(request + largest_, kCallbackBatch));
-  // The secants from the smallest call to the larger calls of the upper
-  // half of the sizes kept (the calls that tell most about the points):
-  // their median, which one slow call cannot move far.
+  // The secants from the smallest call to each size of the upper half of
+  // those kept (the calls that tell most about the points), at its
+  // quickest, and at least twice the smallest (closer sizes tell the noise
+  // more than the points): their median, which one slow call cannot move
+  // far.
   int64_t top = 0;
   for (const Call &c : recent_) top = std::max(top, c.points);
   std::vector<double> slopes;
-  for (const Call &c : recent_)
-    if (c.points > smallest_.points && 2 * c.points >= top)
-      slopes.push_back((c.seconds - smallest_.seconds) /
+  for (size_t i = 0; i < recent_.size(); i++) {
+    const Call &c = recent_[i];
+    if (c.points < 2 * smallest_.points || 2 * c.points < top) continue;
+    double quickest = c.seconds;
+    bool first = true;  // of its size among those kept
+    for (size_t j = 0; j < recent_.size() && first; j++)
+      if (recent_[j].points == c.points) {
+        if (j < i) first = false;
+        quickest = std::min(quickest, recent_[j].seconds);
+      }
+    if (first)
+      slopes.push_back((quickest - smallest_.seconds) /
                        (double)(c.points - smallest_.points));
+  }
   if (slopes.empty()) return request;
   std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2,
                    slopes.end());

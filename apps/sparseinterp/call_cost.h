@@ -24,12 +24,12 @@ constexpr int64_t kCallbackBatch = 4096;
 //
 // The costs are read off the timed calls but the first (which also pays
 // for warming up): the cost per point from the median of the secants
-// between the smallest call (its quickest time: wall times only ever come
-// out longer than the model) and the larger ones, the overhead from the
-// smallest call less its points.  While every call timed has one size, the
-// next asks for that many points past its request (once a run: two sizes
-// are needed to tell the overhead from the points), and a batch is never
-// more than twice the largest call timed, so that a wrong guess grows the
+// between the smallest call and the sizes at least twice as large, each at
+// its quickest (wall times only ever come out longer than the model), the
+// overhead from the smallest call less its points.  While every call timed has
+// one size, the next asks for that many points past its request (once a run:
+// two sizes are needed to tell the overhead from the points), and a batch is
+// never more than twice the largest call timed, so that a wrong guess grows the
 // batches at most twofold a call.  Safe to use from several threads at
 // once.
 class CallCost {

@@ -102,8 +102,9 @@ static void check_terms(const char *what, const zpi_result *r, const term *want,
 /* The batches asked of a callback.  The box is (1 + x1)^14 (1 + x2)^14:
  * 225 terms, so a run makes a few dozen requests, each point two powers.
  * A call costs a sleep of call_us plus point_us a point, to look like a
- * call into an interpreter or like a slow box; only the calls and points
- * are checked, never times. */
+ * call into an interpreter or like a slow box.  Only what holds whatever
+ * the times is checked (a loaded machine may time the calls anyhow); the
+ * batches on given costs are in tests/sparseinterp/test_call_cost.cpp. */
 enum { kBinomial = 14, kRecorded = 4096 };
 
 typedef struct {
@@ -184,6 +185,7 @@ static void test_batches(void) {
     int64_t min_batch;
     int call_us, point_us;
   } cases[] = {
+      /* each sized case after its exactly case */
       {"exactly the probes", 1, 1000, 0}, {"sized from the calls", 0, 1000, 0},
       {"at least 100", 100, 1000, 0},     {"exactly, slow points", 1, 0, 100},
       {"sized, slow points", 0, 0, 100},
@@ -204,28 +206,27 @@ static void test_batches(void) {
           cases[i].what, (long long)c->recorded);
   }
   const counted *exact = &got[0], *sized = &got[1], *least = &got[2];
-  const counted *exact_slow = &got[3], *sized_slow = &got[4];
   /* Exactly the probes: one call a request, every probe used. */
   CHECK(exact->points <= sized->points && exact->points <= least->points,
         "exactly: %lld points, more than %lld or %lld",
         (long long)exact->points, (long long)sized->points,
         (long long)least->points);
-  /* Calls dearer than points: far fewer calls than requests (those of the
-   * first prime; the next primes make one or two requests each). */
-  CHECK(3 * sized->first_calls <= exact->first_calls,
-        "sized: %d calls for %d requests", sized->first_calls,
-        exact->first_calls);
-  CHECK(sized->calls < exact->calls, "sized: %d calls in all, %d requests",
-        sized->calls, exact->calls);
+  /* Sized batches: never fewer probes than a request, so never more calls
+   * than requests, and fewer at the first prime, whose third call asks
+   * for twice its request to tell the costs apart. */
+  for (int i = 1; i < kCases; i += 3) {
+    const counted *c = &got[i], *e = &got[i - 1];
+    CHECK(c->first_calls < e->first_calls && c->calls < e->calls &&
+              c->points >= e->points,
+          "%s: %d calls (%d at the first prime) and %lld points for %d "
+          "requests (%d) of %lld",
+          cases[i].what, c->calls, c->first_calls, (long long)c->points,
+          e->calls, e->first_calls, (long long)e->points);
+  }
   CHECK(least->smallest >= 100, "at least 100: a batch of %lld",
         (long long)least->smallest);
   CHECK(least->calls < exact->calls, "at least 100: %d calls for %d requests",
         least->calls, exact->calls);
-  /* Points dearer than calls: about the requests, a few probes more (one
-   * call asks for twice its request, to tell the costs apart). */
-  CHECK(sized_slow->points <= exact_slow->points + 32,
-        "sized, slow points: %lld points, %lld needed",
-        (long long)sized_slow->points, (long long)exact_slow->points);
   /* The same probes whatever the batches: at the first prime the points
    * asked for exactly are the first of those asked in batches. */
   for (int i = 1; i < kCases; i++) {
