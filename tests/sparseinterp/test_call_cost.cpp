@@ -29,7 +29,8 @@ std::vector<int64_t> pipeline_requests(int64_t total) {
 
 struct Served {
   int64_t calls = 0, points = 0, needed = 0;
-  bool ok = true;  // every call within bounds
+  bool ok = true;       // no call fewer than its request or past the most
+  bool twofold = true;  // none past twice the largest before it
 };
 
 // Serves the requests from one stream: a call when the probes ahead run
@@ -47,9 +48,8 @@ Served serve(CallCost &cost, double overhead, double per_point,
         const int64_t k = std::min(b, kCallbackBatch);
         // Never fewer than the request, never past kCallbackBatch unless
         // the request is, never past twice the largest call before.
-        if (b < r || (b > kCallbackBatch && b > r) ||
-            (largest > 0 && b > std::max(r, 2 * largest)))
-          s.ok = false;
+        if (b < r || (b > kCallbackBatch && b > r)) s.ok = false;
+        if (largest > 0 && b > std::max(r, 2 * largest)) s.twofold = false;
         largest = std::max(largest, k);
         cost.add(k, overhead + per_point * (double)k);
         s.calls++;
@@ -93,6 +93,7 @@ TEST(CallCost, BatchesFollowTheOverheadAgainstThePoints) {
     CallCost cost;
     const Served s = serve(cost, c.overhead, c.per_point, req);
     EXPECT_TRUE(s.ok);
+    EXPECT_TRUE(s.twofold);
     EXPECT_GE(s.points, s.needed);
     EXPECT_LE(s.points - s.needed, c.most_unused);
     EXPECT_LE((double)s.calls, c.most_calls * (double)req.size() + 1)
@@ -153,7 +154,8 @@ TEST(CallCost, OneSlowCallDoesNotInflateTheBatch) {
 }
 
 TEST(CallCost, SharedByThreads) {
-  // Several streams of one box at once: the same model, no torn state.
+  // Several streams of one box at once: the same model, no torn state
+  // (a stream may grow past twice its own largest call: the others' count).
   CallCost cost;
   std::vector<std::thread> pool;
   std::vector<Served> got(4);
