@@ -2,6 +2,7 @@
 #include "callback_box.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace si {
@@ -33,11 +34,17 @@ class CallbackBox : public BlackBox {
                                              const int64_t *scale, int64_t k0,
                                              const Mod &p) const override;
 
-  // One call for count points; every value checked.
+  // One call for count points, timed when the box sizes the batches;
+  // every value checked.
   void call(const Mod &p, int64_t count, const int64_t *points,
             int64_t *values) const {
     const int n = nvars();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     const int rc = eval_(ctx_, p.m(), n, count, points, values);
+    if (min_batch_ == 0)
+      cost_.add(count,
+                std::chrono::duration<double>(Clock::now() - start).count());
     if (rc != 0)
       throw BoxFailure(
           "the callback failed (returned " + std::to_string(rc) + ") modulo " +
@@ -52,12 +59,17 @@ class CallbackBox : public BlackBox {
                          ", not a residue modulo " + std::to_string(p.m()));
   }
 
-  int64_t min_batch() const { return min_batch_; }
+  // Points to ask for in one call when a stream needs `request`.
+  int64_t batch(int64_t request) const {
+    return min_batch_ > 0 ? std::max(request, min_batch_)
+                          : cost_.batch(request);
+  }
 
  private:
   BatchEval eval_;
   void *ctx_;
-  int64_t min_batch_;
+  int64_t min_batch_;  // 0: sized by cost_
+  mutable CallCost cost_;
 };
 
 class CallbackEvaluator : public Evaluator {
@@ -92,8 +104,7 @@ class CallbackProbes : public ProbeStream {
   }
   void next(int64_t *out, int count) override {
     while (count > 0) {
-      if (pos_ == ahead_.size())
-        refill(std::max<int64_t>(count, box_.min_batch()));
+      if (pos_ == ahead_.size()) refill(box_.batch(count));
       const int64_t k =
           std::min<int64_t>(count, (int64_t)(ahead_.size() - pos_));
       std::copy(ahead_.begin() + (ptrdiff_t)pos_,

@@ -15,9 +15,10 @@ by Python's pow.  Both sides are timed in wall time, best of --rounds, with
 the degree bounds of the result; the program's time includes its start.  The
 target is interpolate within 1.5x of the program.  The two results are
 compared term for term.  The program runs on one thread and on as many as
-the affinity mask allows (its default --jobs), interpolate on one, asking
-the box for at least --min-batch probes a call (a call costs about a
-millisecond, the first requests of a run are a few dozen probes).
+the affinity mask allows (its default --jobs), interpolate on one with
+min_batch --min-batch: by default 0, the batches sized from the timed calls
+(a call costs about a millisecond, a point some microseconds, and the first
+requests of a run are a few dozen probes).
 """
 
 import argparse
@@ -139,8 +140,9 @@ def main():
     ap.add_argument("--sizes", default="6,7,8",
                     help="the N of det:toeplitz:N (default 6,7,8)")
     ap.add_argument("--rounds", type=int, default=7)
-    ap.add_argument("--min-batch", type=int, default=256,
-                    help="interpolate's min_batch (default 256)")
+    ap.add_argument("--min-batch", type=int, default=0,
+                    help="interpolate's min_batch (default 0: sized by the "
+                         "library; 1: exactly the probes requested)")
     args = ap.parse_args()
     # The program on one thread and on its default, as many as the affinity
     # mask allows; interpolate on one (its default: a Python box holds the

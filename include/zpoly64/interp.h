@@ -99,9 +99,12 @@ typedef struct zpi_options {
   zpi_log_fn progress;      /* progress lines of long steps (at most one a
                                second) to progress(log_ctx, line) instead of
                                the log; never at the same time as log */
-  int64_t min_batch;        /* callback: at least this many probes a call, 0
-                               (default) to 4096, those past a request kept
-                               for the next; 0: exactly the probes needed */
+  int64_t min_batch;        /* callback: probes a call, 0 (default) to 4096,
+                               those past a request kept for the next.  0: as
+                               many past a request as cost one call's
+                               overhead, from the calls timed so far; K > 0:
+                               at least K (1: exactly the probes needed, for
+                               a slow box) */
   const char *const *names; /* a cmd: or callback box: its variables' names
                                (nvars identifiers), or NULL: x1, x2, ... */
   double box_timeout;       /* cmd: seconds a program may stay silent before

@@ -109,6 +109,37 @@ def test_random_sparse_polynomials(seed, nvars, nterms, degree, bits):
     assert min(n for n in sizes if n > 1) >= 64
 
 
+def test_batches_sized_from_the_calls():
+    # A numpy function costs more a call than a point: by default it is
+    # asked for probes ahead (fewer calls than requests), and min_batch=1
+    # asks for exactly the requests; the probes and the result are the
+    # same either way.
+    def counting(sizes, points_seen):
+        box = det_box("toeplitz", 5)
+
+        def f(points, p):
+            sizes.append(len(points))
+            points_seen.append((p, points.copy()))
+            return box(points, p)
+
+        return f
+
+    runs = {}
+    for min_batch in (0, 1):
+        sizes, seen = [], []
+        got = zpoly64.interpolate(counting(sizes, seen), 5, 5,
+                                  min_batch=min_batch)
+        first = [x for p, x in seen if p == seen[0][0]]
+        runs[min_batch] = (list(got), sizes, np.concatenate(first))
+    sized, exact = runs[0], runs[1]
+    assert sized[0] == exact[0]
+    assert len(sized[1]) < len(exact[1])
+    assert sum(sized[1]) >= sum(exact[1])
+    assert max(sized[1]) <= 4096
+    # The first prime's points asked for exactly lead those of the batches.
+    assert np.array_equal(sized[2][:len(exact[2])], exact[2])
+
+
 def test_runs_on_several_threads_at_once():
     # The run lets go of the GIL: runs side by side share nothing.
     from concurrent.futures import ThreadPoolExecutor

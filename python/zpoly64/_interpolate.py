@@ -175,10 +175,13 @@ def interpolate(f: Callable[..., Any], nvars: int, degree: _Degree = None,
     points checked at a fresh prime, ``seed`` the random choices, ``jobs``
     the threads calling ``f`` at once (each call takes the GIL, so this
     helps only when f spends its time outside the interpreter, as in long
-    numpy operations).  ``min_batch`` asks f for at least that many probes
-    a call (up to 4096), the ones past a request kept for the next: the
-    first requests of a run are a few dozen probes, and a call of f costs
-    more than a point; 0 asks for exactly the probes needed.  ``log``, when
+    numpy operations).  The first requests of a run are a few dozen probes
+    and a call of f may cost more than many points, so f is asked for more
+    probes than a request needs, the ones past it kept for the next:
+    ``min_batch=0`` (the default) times the calls and asks for about as
+    many extra probes as cost one call's overhead (up to 4096 a call);
+    ``min_batch=K`` asks for at least K (up to 4096), and 1 for exactly
+    the probes needed (for an f whose every point is slow).  ``log``, when
     given, is called with each step line of the run (``print`` shows them).
 
     Raises ``ValueError`` for bad arguments, ``InterpolationError`` when the

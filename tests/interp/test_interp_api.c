@@ -99,43 +99,147 @@ static void check_terms(const char *what, const zpi_result *r, const term *want,
   }
 }
 
-/* eval_poly, counting its calls and the smallest batch of more than one
- * point (the check asks for single points). */
+/* The batches asked of a callback.  The box is (1 + x1)^14 (1 + x2)^14:
+ * 225 terms, so a run makes a few dozen requests, each point two powers.
+ * A call costs a sleep of call_us plus point_us a point, to look like a
+ * call into an interpreter or like a slow box.  Only what holds whatever
+ * the times is checked (a loaded machine may time the calls anyhow); the
+ * batches on given costs are in tests/sparseinterp/test_call_cost.cpp. */
+enum { kBinomial = 14, kRecorded = 4096 };
+
 typedef struct {
-  poly f;
+  int call_us, point_us;
   int calls;
-  int64_t smallest;
+  int64_t points, smallest, largest; /* smallest of more than one point */
+  /* The calls and points of the first prime while they come in a row. */
+  int first_calls;
+  int64_t first_p, recorded;
+  int first_done;
+  int64_t seen[kRecorded * 2];
 } counted;
 
-static int eval_counted(void *ctx, int64_t p, int nvars, int64_t count,
-                        const int64_t *points, int64_t *values) {
+static int eval_binomial(void *ctx, int64_t p, int nvars, int64_t count,
+                         const int64_t *points, int64_t *values) {
   counted *c = ctx;
-  c->calls++;
-  if (count > 1 && (c->smallest == 0 || count < c->smallest))
-    c->smallest = count;
-  return eval_poly(&c->f, p, nvars, count, points, values);
+  if (nvars != 2) return 7;
+  if (c) {
+    c->calls++;
+    c->points += count;
+    if (count > 1 && (c->smallest == 0 || count < c->smallest))
+      c->smallest = count;
+    if (count > c->largest) c->largest = count;
+    if (c->first_p == 0) c->first_p = p;
+    if (p != c->first_p) c->first_done = 1;
+    if (!c->first_done) c->first_calls++;
+    for (int64_t i = 0; i < count && !c->first_done; i++)
+      if (c->recorded < kRecorded) {
+        c->seen[2 * c->recorded] = points[2 * i];
+        c->seen[2 * c->recorded + 1] = points[2 * i + 1];
+        c->recorded++;
+      }
+    int64_t us = c->call_us + c->point_us * count;
+    if (us > 0) usleep((useconds_t)us);
+  }
+  for (int64_t i = 0; i < count; i++) {
+    unsigned __int128 a = (uint64_t)power_mod((points[2 * i] + 1) % p,
+                                              kBinomial, p),
+                      b = (uint64_t)power_mod((points[2 * i + 1] + 1) % p,
+                                              kBinomial, p);
+    values[i] = (int64_t)(a * b % (uint64_t)p);
+  }
+  return 0;
 }
 
-static void test_min_batch(void) {
-  static const term small[] = {
-      {"3", {2, 1, 0}}, {"-5", {0, 3, 0}}, {"7", {0, 0, 0}}};
-  int calls[2];
-  for (int i = 0; i < 2; i++) {
-    counted c = {{small, 3, 2}, 0, 0};
-    zpi_options opt;
-    zpi_options_init(&opt);
-    opt.nvars = 2;
-    opt.degree = 3;
-    opt.min_batch = i ? 100 : 0;
-    zpi_result *r = zpi_interpolate(&opt, eval_counted, &c);
-    check_terms(i ? "min_batch 100" : "min_batch 0", r, small, 3, 2);
-    CHECK(i == 0 || c.smallest >= 100, "a batch of %lld points",
-          (long long)c.smallest);
-    calls[i] = c.calls;
-    zpi_result_free(r);
+/* Every term C(14, i) C(14, j) x1^i x2^j found, and nothing else. */
+static void check_binomial(const char *what, const zpi_result *r) {
+  int64_t C[kBinomial + 1] = {1};
+  for (int n = 1; n <= kBinomial; n++)
+    for (int k = n; k > 0; k--) C[k] += C[k - 1];
+  CHECK(zpi_status(r) == ZPI_OK, "%s: status %d: %s", what, zpi_status(r),
+        zpi_message(r));
+  CHECK(zpi_nterms(r) == (kBinomial + 1) * (kBinomial + 1), "%s: %lld terms",
+        what, (long long)zpi_nterms(r));
+  for (int64_t t = 0; t < zpi_nterms(r); t++) {
+    const int64_t *e = zpi_exponents(r, t);
+    char want[32];
+    snprintf(want, sizeof want, "%lld", (long long)(C[e[0]] * C[e[1]]));
+    CHECK(strcmp(zpi_coefficient(r, t), want) == 0,
+          "%s: x1^%lld x2^%lld: %s, expected %s", what, (long long)e[0],
+          (long long)e[1], zpi_coefficient(r, t), want);
   }
-  CHECK(calls[1] < calls[0], "min_batch: %d calls, %d without", calls[1],
-        calls[0]);
+}
+
+static zpi_result *run_binomial(int64_t min_batch, int jobs, counted *c) {
+  zpi_options opt;
+  zpi_options_init(&opt);
+  opt.nvars = 2;
+  opt.degree = kBinomial;
+  opt.min_batch = min_batch;
+  opt.jobs = jobs;
+  return zpi_interpolate(&opt, eval_binomial, c);
+}
+
+static void test_batches(void) {
+  static const struct {
+    const char *what;
+    int64_t min_batch;
+    int call_us, point_us;
+  } cases[] = {
+      /* each sized case after its exactly case */
+      {"exactly the probes", 1, 1000, 0}, {"sized from the calls", 0, 1000, 0},
+      {"at least 100", 100, 1000, 0},     {"exactly, slow points", 1, 0, 100},
+      {"sized, slow points", 0, 0, 100},
+  };
+  enum { kCases = sizeof cases / sizeof cases[0] };
+  static counted got[kCases];
+  for (int i = 0; i < kCases; i++) {
+    counted *c = &got[i];
+    memset(c, 0, sizeof *c);
+    c->call_us = cases[i].call_us;
+    c->point_us = cases[i].point_us;
+    zpi_result *r = run_binomial(cases[i].min_batch, 1, c);
+    check_binomial(cases[i].what, r);
+    zpi_result_free(r);
+    CHECK(c->largest <= 4096, "%s: a call of %lld points", cases[i].what,
+          (long long)c->largest);
+    CHECK(c->recorded < kRecorded, "%s: %lld points at the first prime",
+          cases[i].what, (long long)c->recorded);
+  }
+  const counted *exact = &got[0], *sized = &got[1], *least = &got[2];
+  /* Exactly the probes: one call a request, every probe used. */
+  CHECK(exact->points <= sized->points && exact->points <= least->points,
+        "exactly: %lld points, more than %lld or %lld",
+        (long long)exact->points, (long long)sized->points,
+        (long long)least->points);
+  /* Sized batches: never fewer probes than a request, so never more calls
+   * than requests, and fewer at the first prime, whose third call asks
+   * for twice its request to tell the costs apart. */
+  for (int i = 1; i < kCases; i += 3) {
+    const counted *c = &got[i], *e = &got[i - 1];
+    CHECK(c->first_calls < e->first_calls && c->calls < e->calls &&
+              c->points >= e->points,
+          "%s: %d calls (%d at the first prime) and %lld points for %d "
+          "requests (%d) of %lld",
+          cases[i].what, c->calls, c->first_calls, (long long)c->points,
+          e->calls, e->first_calls, (long long)e->points);
+  }
+  CHECK(least->smallest >= 100, "at least 100: a batch of %lld",
+        (long long)least->smallest);
+  CHECK(least->calls < exact->calls, "at least 100: %d calls for %d requests",
+        least->calls, exact->calls);
+  /* The same probes whatever the batches: at the first prime the points
+   * asked for exactly are the first of those asked in batches. */
+  for (int i = 1; i < kCases; i++) {
+    const counted *c = &got[i];
+    CHECK(c->first_p == exact->first_p && c->recorded >= exact->recorded &&
+              memcmp(c->seen, exact->seen,
+                     sizeof(int64_t) * 2 * (size_t)exact->recorded) == 0,
+          "%s: other points than exactly the probes", cases[i].what);
+  }
+  /* Several threads calling at once, the batches sized from their calls. */
+  zpi_result *r = run_binomial(0, 3, NULL);
+  check_binomial("sized, three threads", r);
+  zpi_result_free(r);
 }
 
 static void test_callback_boxes(void) {
@@ -355,7 +459,7 @@ static void test_cmd_box(const char *terms_box) {
 /* argv[1]: the terms_box example program, when built. */
 int main(int argc, char **argv) {
   test_callback_boxes();
-  test_min_batch();
+  test_batches();
   test_builtin_box();
   test_failing_boxes();
   test_bad_options();
