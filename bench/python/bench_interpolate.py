@@ -6,12 +6,10 @@ function, against running `sparseinterp det:toeplitz:N` end to end.
       bench/python/bench_interpolate.py --sparseinterp \\
       build/release/apps/sparseinterp/sparseinterp
 
-The numpy box does Gaussian elimination modulo p over the whole batch of
-points and the whole trailing block of a step at once (its upper triangle:
-the matrix is symmetric), in Montgomery form on uint64 arrays
-(p reaches 2^63: products need 128 bits, built from 32-bit halves).  Rows
-are scaled instead of divided, so a single inverse per point is left, made
-by Python's pow.  Both sides are timed in wall time, best of --rounds, with
+The numpy box runs the fraction-free Levinson recursion (O(N^2) products a
+point) over the whole batch of points at once, in Montgomery form on uint64
+arrays (p reaches 2^63: products need 128 bits, built from 32-bit halves),
+with a single inverse per point, made by Python's pow.  Both sides are timed in wall time, best of --rounds, with
 the degree bounds of the result; the program's time includes its start.  The
 target is interpolate within 1.5x of the program.  The two results are
 compared term for term.  The program runs on one thread and on as many as
@@ -78,39 +76,64 @@ class Montgomery:
 
 
 def toeplitz_det(points, p):
-    """det [x_|i-j|] mod p for each row of points."""
+    """det [x_|i-j|] mod p for each row of points.
+
+    The fraction-free Levinson recursion for a symmetric Toeplitz matrix,
+    O(N^2) products a point instead of elimination's O(N^3): with B_m =
+    c_m a_m (a_m the order-m predictor, a_0 = 1) and F_m = c_m E_m (E_m its
+    error, E_0 = x_0),
+        lam = sum_i B_i x_(m+1-i),   B_(m+1) = F_m [B, 0] - lam [0, rev B],
+        F_(m+1) = F_m^2 - lam^2,     c_(m+1) = F_m c_m,
+    and det = E_0 ... E_(N-1) = (F_0 ... F_(N-1)) / (c_0 ... c_(N-1)): one
+    inverse per point, made by Python's pow.  Every other product of a step
+    goes into one Montgomery call on a stacked array, so that a small batch
+    pays for few numpy calls.  (A zero leading minor would need pivoting;
+    at random points modulo p it has probability about N / p.)"""
     count, N = points.shape
     mont = Montgomery(p)
-    i, j = np.indices((N, N))
-    # Entries read as Montgomery forms: the matrix is A / 2^64, and the
+    P = mont.p
+    X = points.astype(np.uint64)
+    # Entries read as Montgomery forms: the matrix is X / 2^64, and the
     # powers of 2^64 are put back at the end.
-    A = points.astype(np.uint64)[:, np.abs(i - j)]
-    # det runs through the pivots' prefix products P_k; the scale of the
-    # rows, prod_k pivot_k^(N - 1 - k), is the product of P_0 .. P_(N-2).
-    det = scale = None
-    for k in range(N):
-        pivot = A[:, k, k].copy()
-        det = pivot if det is None else mont.mul(det, pivot)
-        if k + 1 == N:
-            break
-        scale = det if scale is None else mont.mul(scale, det)
-        # The trailing block only (column k becomes zero and is not read
-        # again), and of it the upper triangle: the matrix is symmetric, and
-        # pivot a_rc - a_rk a_kc keeps it so.
-        R, C = np.triu_indices(N - k - 1)
-        R, C = R + k + 1, C + k + 1
-        new = mont.sub(mont.mul(A[:, R, C], pivot[:, None]),
-                       mont.mul(A[:, k, R], A[:, k, C]))
-        A[:, R, C] = new
-        A[:, C, R] = new
-    if scale is None:  # N = 1: the empty product, 1, as a form
-        scale = np.full(count, (1 << 64) % p, np.uint64)
-    # Read as forms, the entries are A / 2^64, whose determinant is
-    # det(A) / 2^(64 N) = (det / 2^64) / (scale / 2^64) in values, so that
-    # det(A) = 2^(64 N) det / scale mod p.
+    one = np.uint64((1 << 64) % p)
+
+    def sum_columns(T):  # modulo p, pairwise
+        while T.shape[1] > 1:
+            h = T.shape[1] // 2
+            s = T[:, :h] + T[:, h:2 * h]
+            s = np.minimum(s, s - P, out=s)
+            T = np.concatenate([s, T[:, 2 * h:]], axis=1) if T.shape[1] % 2 else s
+        return T[:, 0]
+
+    F = X[:, 0].copy()
+    c, num, cprod = (np.full(count, one) for _ in range(3))
+    B = np.full((count, 1), one)
+    for m in range(N - 1):
+        lam = sum_columns(mont.mul(B, X[:, m + 1:0:-1]))
+        w = m + 1
+        grow = w < N - 1  # B is needed again
+        # c F, num F, F F, lam lam, cprod c, and B F, rev(B) lam.
+        left = np.empty((count, 5 + (2 * w if grow else 0)), np.uint64)
+        right = np.empty_like(left)
+        left[:, :5] = np.stack([c, num, F, lam, cprod], axis=1)
+        right[:, :5] = np.stack([F, F, F, lam, c], axis=1)
+        if grow:
+            left[:, 5:5 + w], left[:, 5 + w:] = B, B[:, ::-1]
+            right[:, 5:5 + w], right[:, 5 + w:] = F[:, None], lam[:, None]
+        r = mont.mul(left, right)
+        c, num, cprod = r[:, 0], r[:, 1], r[:, 4]
+        if grow:
+            B = np.zeros((count, w + 1), np.uint64)
+            B[:, :w] = r[:, 5:5 + w]
+            B[:, 1:] = mont.sub(B[:, 1:], r[:, 5 + w:])
+        F = mont.sub(r[:, 2], r[:, 3])
+    # The last F and c into the products.
+    fin = mont.mul(np.stack([num, cprod]), np.stack([F, c]))
+    # Read as forms, the values are X / 2^64: det(X / 2^64) = det / cprod
+    # in values, so that det(X) = 2^(64 N) det / cprod mod p.
     fix = pow(1 << 64, N, p)
     out = [d * pow(s, -1, p) % p * fix % p
-           for d, s in zip(det.tolist(), scale.tolist())]
+           for d, s in zip(fin[0].tolist(), fin[1].tolist())]
     return np.array(out, dtype=np.int64)
 
 
