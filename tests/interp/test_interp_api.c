@@ -9,17 +9,7 @@
 #include <unistd.h>
 #include <zpoly64/interp.h>
 
-static int failures = 0;
-
-#define CHECK(cond, ...)                     \
-  do {                                       \
-    if (!(cond)) {                           \
-      printf("%s:%d: ", __FILE__, __LINE__); \
-      printf(__VA_ARGS__);                   \
-      printf("\n");                          \
-      failures++;                            \
-    }                                        \
-  } while (0)
+#include "check.h"
 
 /* A known sparse polynomial: coefficients as decimal text, so that those
  * past 64 bits need the Chinese remainder step. */

@@ -11,17 +11,7 @@
 #include <unistd.h>
 #include <zpoly64/interp.h>
 
-static int failures = 0;
-
-#define CHECK(cond, ...)                     \
-  do {                                       \
-    if (!(cond)) {                           \
-      printf("%s:%d: ", __FILE__, __LINE__); \
-      printf(__VA_ARGS__);                   \
-      printf("\n");                          \
-      failures++;                            \
-    }                                        \
-  } while (0)
+#include "check.h"
 
 #define BOX "expr:3*x^2*y - 5*y^3 + 7 + 123456789012345678901*x*y*z"
 
