@@ -199,10 +199,16 @@ ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
 }
 
 // Blocks of up to this many words take their levels one pass each: 16
-// KiB, inside L1 with most of their roots.  Transforms of 2^(2j+1) words
-// then end in blocks of 2048 rather than 512, which saves a level of
-// recursion (measured: about 7 % at 2^21 words, 2 % slower at 2^11).
+// KiB, inside L1 with most of their roots.  Inside long transforms of
+// 2^(2j+1) words the blocks are then of 2048 words rather than 512, which
+// saves a level of recursion (about 7 % at 2^21 words); block 0, and so a
+// whole transform of 2048 words, still splits into blocks of 512, which
+// measured 2 to 5 % faster at 2^11.
 constexpr i64 kIfmaIterBlock = 2048;
+
+static inline bool iterated_block(i64 S, i64 k) {
+  return S <= kIfmaIterBlock / 2 || (S <= kIfmaIterBlock && k > 0);
+}
 
 ZP_TARGET_IFMA static inline void fwd_block_v8(u64 *a, i64 S, i64 k,
                                                RootTable R, const IfmaOps &o) {
@@ -225,7 +231,7 @@ ZP_TARGET_IFMA static inline void inv_block_v8(u64 *a, i64 S, i64 k,
 ZP_TARGET_IFMA static inline void fwd_depth_first_v8(u64 *a, i64 S, i64 k,
                                                      RootTable R,
                                                      const IfmaOps &o) {
-  if (S <= kIfmaIterBlock) return fwd_block_v8(a, S, k, R, o);
+  if (iterated_block(S, k)) return fwd_block_v8(a, S, k, R, o);
   radix4_v8<false>(a, S / 4, k, R, o.v);
   for (i64 c = 0; c < 4; c++)
     fwd_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
@@ -238,7 +244,7 @@ ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, const u64 *b,
                                                      i64 S, i64 k, RootTable R,
                                                      const IfmaOps &o,
                                                      const NttPrime &P) {
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     if (b) ifma_pointwise_mul(a, b, S, P);
     return inv_block_v8(a, S, k, R, o);
   }
@@ -276,7 +282,7 @@ ZP_TARGET_IFMA static inline void inv_depth_first_scaled(
     u64 *a, const u64 *b, i64 S, i64 k, RootTable R, const IfmaOps &o,
     const NttPrime &P, const ScaledStore &s) {
   const PrimeV8 &m = o.v.m;
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     inv_depth_first_v8(a, b, S, k, R, o, P);
     for (i64 i = 0; i < S; i += 8) scaled_store(s, i, load_v8(a + i), m);
     return;

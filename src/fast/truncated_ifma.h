@@ -102,7 +102,7 @@ ZP_TARGET_IFMA static inline void fold_and_forward(const Fold &f, u64 *a, i64 k,
                                                    const IfmaOps &o) {
   const PrimeV8 &m = o.v.m;
   const i64 S = f.S;
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     for (i64 j = 0; j < S; j += 8) store_v8(a + j, fold_at(f, j, m));
     return fwd_block_v8(a, S, k, R, o);
   }
