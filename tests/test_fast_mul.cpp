@@ -10,6 +10,7 @@
 
 #include "fast/crossover.h"
 #include "fast/karatsuba.h"
+#include "fast/kernel_choice.h"
 #include "fast/ntt_portable.h"
 #include "fast/transform_product.h"
 #include "guarded.h"
@@ -253,6 +254,47 @@ TEST(FastTransform, EveryShortLengthWithThreeAndFourPrimes) {
                 << "square p=" << p << " n=" << n << " r=" << r;
           }
         }
+      }
+    }
+  }
+}
+
+// The transform lays its arrays out from W's first 64-byte line on: W of
+// exactly its size starting at each of the eight words of a line (one
+// buffer, the guard page after its last word; the words between W's end
+// and the guard must keep their fill), for a truncated shape (3073: three
+// blocks), a whole one (4096) and one of three blocks (6144), with every
+// kernel the processor has forced.
+TEST(FastTransform, WorkspaceAtEveryWordOfALine) {
+  Rng g(0xA11);
+  using namespace zp::fast;
+  const struct {
+    const TransformKernel *kernel;
+    bool available;
+  } kernels[] = {{&kPortableKernel, true},
+                 {&kIfmaKernel, zp::have_avx512ifma()},
+                 {&kAvx2Kernel, zp::have_avx2_fma()}};
+  const int64_t fill = -5;
+  for (const auto &k : kernels) {
+    if (!k.available) continue;
+    for (int n : {3073, 4096, 6144}) {
+      const int dA = (n - 1) / 2, dB = n - 1 - dA;
+      Poly a = operand(g, dA, P63, false), b = operand(g, dB, P63, false);
+      int want_deg;
+      const Poly want = classical_mul(a, b, P63, &want_deg);
+      const int r = primes_needed(dA + 1, (uint64_t)P63);
+      const int64_t itch = transform_mul_itch(n, r, false);
+      for (int offset = 0; offset < 8; offset++) {
+        Guarded G((size_t)(itch + 7), false, fill);
+        Poly c(want.size(), -7);
+        transform_mul(a.data(), b.data(), c.data(), dA, dB, (uint64_t)P63,
+                      (uint64_t *)G.data() + offset, r, *k.kernel);
+        ASSERT_EQ(c, want) << k.kernel->name << " n=" << n
+                           << " offset=" << offset;
+        for (int64_t i = offset + itch; i < itch + 7; i++)
+          ASSERT_EQ(G[(size_t)i], fill)
+              << k.kernel->name << " n=" << n << " offset=" << offset
+              << " word " << i - offset << " past W";
       }
     }
   }

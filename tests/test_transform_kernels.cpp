@@ -2,7 +2,8 @@
 // kernel: root tables inverted in place against those built inverted,
 // forward and inverse transforms modulo q at every length 2^0 ..
 // 2^12 and sampled lengths up to 2^18 (past the depth-first cut and the
-// paired 16-word blocks), for each of the four primes, on inputs spread
+// paired 16-word blocks) and 2^20 .. 2^22 (the IFMA kernel's split
+// tables), for each of the four primes, on inputs spread
 // over [0, 4q), at its top, and mixing both ends; one prime's share of a
 // product step by step, word for word; cyclic products in both cyclic
 // shapes.  Then the whole product with the kernel forced, against
@@ -21,6 +22,7 @@
 #include "internal/cpu.h"
 #include "polyref.h"
 #include "rng.h"
+#include "slow_tools.h"
 #include "zpoly64.h"
 
 using zptest::P50;
@@ -63,11 +65,17 @@ Words residues(Rng &g, int64_t n, uint64_t q, Spread s) {
   return a;
 }
 
-// Lengths 2^e: every one to 2^12, then sampled.
+// Lengths 2^e: every one to 2^12, then sampled; then around 2^kSplitLog2,
+// where the IFMA tables turn sparse and their deep roots come in two
+// factors (one prime, two spreads: kLongLog2 on), outside the slow tools.
+constexpr int kLongLog2 = 20;
+
 std::vector<int> exponents() {
   std::vector<int> e;
   for (int i = 0; i <= 12; i++) e.push_back(i);
   for (int i : {13, 15, 18}) e.push_back(i);
+  if (!ZP_UNDER_VALGRIND() && !ZP_UNDER_SANITIZER)
+    for (int i : {kSplitLog2 - 1, kSplitLog2, kSplitLog2 + 1}) e.push_back(i);
   return e;
 }
 
@@ -121,6 +129,8 @@ TEST_P(VectorKernelTest, TransformsMatchPortable) {
       ASSERT_EQ(first_difference(inverted, VTi), "")
           << "inverted table, prime " << j << " M=2^" << e;
       for (const auto &s : kSpreads) {
+        if (e >= kLongLog2 && (j > 0 || s.spread == Spread::kBothEnds))
+          continue;  // time
         Words a = residues(g, M, q, s.spread), want = a, got = a;
         kPortableKernel.forward(want.data(), M, T.data(), P);
         vk.kernel->forward(got.data(), M, VT.data(), P);

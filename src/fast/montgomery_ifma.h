@@ -3,8 +3,8 @@
 //
 // - shoup_v8(x, w) for a known w: with wc = floor(w 2^52 / q) precomputed,
 //   e = floor(x wc / 2^52) is the quotient of x w by q or one less, so
-//   x w - e q lies in [0, 2q) and is the low 52 bits of the difference of
-//   two low halves: three multiplies, no correction.
+//   x w - e q lies in [0, 2q) and is the low 52 bits of the sum of the low
+//   halves of x w and e (2^52 - q): three multiplies, no correction.
 // - mont52_v8(x, y) for two variable operands: Montgomery's product with
 //   R = 2^52, x y / 2^52 mod q.  The low halves of x y and k q agree by the
 //   choice of k, so the quotient is the difference of the high halves.
@@ -31,6 +31,7 @@ constexpr u64 kMask52 = (1ull << 52) - 1;
 struct PrimeV8 {
   V8 q, q2, q4;
   V8 qinv52;  // q^-1 mod 2^52
+  V8 qneg52;  // 2^52 - q
   V8 mask52;
   u64 sq;  // q itself, for the scalar forms
 };
@@ -41,6 +42,7 @@ ZP_TARGET_IFMA static inline PrimeV8 prime_v8(MontPrime m) {
   v.q2 = _mm512_set1_epi64((long long)(2 * m.q));
   v.q4 = _mm512_set1_epi64((long long)(4 * m.q));
   v.qinv52 = _mm512_set1_epi64((long long)(m.qinv & kMask52));
+  v.qneg52 = _mm512_set1_epi64((long long)(((u64)1 << 52) - m.q));
   v.mask52 = _mm512_set1_epi64((long long)kMask52);
   v.sq = m.q;
   return v;
@@ -61,12 +63,13 @@ ZP_TARGET_IFMA static inline ShoupV8 shoup_constant_v8(u64 w, u64 q) {
                  _mm512_set1_epi64((long long)shoup_quotient(w, q))};
 }
 
-// x w mod q in [0, 2q) for x < 2^52.
+// x w mod q in [0, 2q) for x < 2^52.  The low halves of x w and of
+// e (2^52 - q) add up to x w - e q modulo 2^52, and the second product
+// accumulates onto the first, which saves the subtraction.
 ZP_TARGET_IFMA static inline V8 shoup_v8(V8 x, V8 w, V8 wc, const PrimeV8 &m) {
   const V8 zero = _mm512_setzero_si512();
   V8 e = _mm512_madd52hi_epu64(zero, x, wc);
-  V8 r = _mm512_sub_epi64(_mm512_madd52lo_epu64(zero, x, w),
-                          _mm512_madd52lo_epu64(zero, e, m.q));
+  V8 r = _mm512_madd52lo_epu64(_mm512_madd52lo_epu64(zero, x, w), e, m.qneg52);
   return _mm512_and_si512(r, m.mask52);
 }
 

@@ -103,17 +103,32 @@ template <bool inverse>
 ZP_TARGET_IFMA static inline void radix4_16_pairs_v8(u64 *a, i64 blocks, i64 kb,
                                                      RootTable R,
                                                      const VecOps &o) {
+  const SplitVecOps so = {o};
   for (i64 j = 0; j < blocks; j += 2, a += 32) {
     const i64 k = kb + j;
-    const ShoupV8 s1 = two_roots(R, k, k + 1);
-    const ShoupV8 s2 = two_roots(R, 2 * k, 2 * k + 2);
-    const ShoupV8 s3 = two_roots(R, 2 * k + 1, 2 * k + 3);
     V8 a0 = load_two_v4(a), a1 = load_two_v4(a + 4);
     V8 a2 = load_two_v4(a + 8), a3 = load_two_v4(a + 12);
-    if (inverse)
-      inv_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
-    else
-      fwd_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
+    SplitRoot t1, t2, t3;
+    i64 l1, l2;
+    if (root_factor(R, k, 2, t1.hi, l1) &&
+        root_factor(R, 2 * k, 4, t2.hi, l2)) {
+      t1.lo = two_roots(R, l1, l1 + 1);
+      t2.lo = two_roots(R, l2, l2 + 2);
+      t3.lo = two_roots(R, l2 + 1, l2 + 3);
+      t3.hi = t2.hi;
+      if (inverse)
+        inv_butterfly<false>(so, a0, a1, a2, a3, t1, t2, t3);
+      else
+        fwd_butterfly<false>(so, a0, a1, a2, a3, t1, t2, t3);
+    } else {
+      const ShoupV8 s1 = two_roots(R, k, k + 1);
+      const ShoupV8 s2 = two_roots(R, 2 * k, 2 * k + 2);
+      const ShoupV8 s3 = two_roots(R, 2 * k + 1, 2 * k + 3);
+      if (inverse)
+        inv_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
+      else
+        fwd_butterfly<false>(o, a0, a1, a2, a3, s1, s2, s3);
+    }
     store_two_v4(a, a0);
     store_two_v4(a + 4, a1);
     store_two_v4(a + 8, a2);
@@ -183,7 +198,17 @@ ZP_TARGET_IFMA static inline void ifma_pointwise_mul(u64 *a, const u64 *b,
   for (; i < n; i++) a[i] = mont52_word(csub(a[i], q2), csub(b[i], q2), P.m);
 }
 
-constexpr i64 kIfmaIterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
+// Blocks of up to this many words take their levels one pass each: 16
+// KiB, inside L1 with most of their roots.  Inside long transforms of
+// 2^(2j+1) words the blocks are then of 2048 words rather than 512, which
+// saves a level of recursion (about 7 % at 2^21 words); block 0, and so a
+// whole transform of 2048 words, still splits into blocks of 512, which
+// measured 2 to 5 % faster at 2^11.
+constexpr i64 kIfmaIterBlock = 2048;
+
+static inline bool iterated_block(i64 S, i64 k) {
+  return S <= kIfmaIterBlock / 2 || (S <= kIfmaIterBlock && k > 0);
+}
 
 ZP_TARGET_IFMA static inline void fwd_block_v8(u64 *a, i64 S, i64 k,
                                                RootTable R, const IfmaOps &o) {
@@ -206,7 +231,7 @@ ZP_TARGET_IFMA static inline void inv_block_v8(u64 *a, i64 S, i64 k,
 ZP_TARGET_IFMA static inline void fwd_depth_first_v8(u64 *a, i64 S, i64 k,
                                                      RootTable R,
                                                      const IfmaOps &o) {
-  if (S <= kIfmaIterBlock) return fwd_block_v8(a, S, k, R, o);
+  if (iterated_block(S, k)) return fwd_block_v8(a, S, k, R, o);
   radix4_v8<false>(a, S / 4, k, R, o.v);
   for (i64 c = 0; c < 4; c++)
     fwd_depth_first_v8(a + c * (S / 4), S / 4, 4 * k + c, R, o);
@@ -219,7 +244,7 @@ ZP_TARGET_IFMA static inline void inv_depth_first_v8(u64 *a, const u64 *b,
                                                      i64 S, i64 k, RootTable R,
                                                      const IfmaOps &o,
                                                      const NttPrime &P) {
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     if (b) ifma_pointwise_mul(a, b, S, P);
     return inv_block_v8(a, S, k, R, o);
   }
@@ -257,7 +282,7 @@ ZP_TARGET_IFMA static inline void inv_depth_first_scaled(
     u64 *a, const u64 *b, i64 S, i64 k, RootTable R, const IfmaOps &o,
     const NttPrime &P, const ScaledStore &s) {
   const PrimeV8 &m = o.v.m;
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     inv_depth_first_v8(a, b, S, k, R, o, P);
     for (i64 i = 0; i < S; i += 8) scaled_store(s, i, load_v8(a + i), m);
     return;
@@ -286,11 +311,6 @@ ZP_TARGET_IFMA static inline IfmaOps ifma_ops(const NttPrime &P) {
   return IfmaOps{VecOps{prime_v8(P.m)}, word_ops(P.m.q)};
 }
 
-static inline RootTable ifma_table(const u64 *T, i64 M) {
-  i64 half = M / 2;
-  return RootTable{T, T + half};
-}
-
 // Transforms of M = 2^e words in [0, 4q), results in [0, 4q); the inverse
 // multiplies by M.
 ZP_TARGET_IFMA static inline void ifma_forward(u64 *a, i64 M, const u64 *T,
@@ -301,6 +321,24 @@ ZP_TARGET_IFMA static inline void ifma_forward(u64 *a, i64 M, const u64 *T,
 ZP_TARGET_IFMA static inline void ifma_inverse(u64 *a, i64 M, const u64 *Ti,
                                                const NttPrime &P) {
   inv_depth_first_v8(a, nullptr, M, 0, ifma_table(Ti, M), ifma_ops(P), P);
+}
+
+// The high factors of a split table (dense_roots) past its first M / 16
+// entries, which hold the roots `inverse` asks for: T[2^d + i] =
+// w_{2^(d+2)} T[i] for the multiples i of kSplitRoots, octave by octave.
+static inline void sparse_roots(u64 *T, i64 M, const NttPrime &P,
+                                bool inverse) {
+  const i64 half = M / 2, dense = dense_roots(M);
+  const u64 q = P.m.q, *w = inverse ? P.iroot : P.root;
+  int d = 0;
+  while (((i64)1 << d) < dense) d++;
+  for (i64 len = dense; len < half; len <<= 1, d++) {
+    const u64 step = plain_root(w[d + 2], P.m);
+    for (i64 i = 0; i < len; i += kSplitRoots) {
+      T[len + i] = (u64)((u128)T[i] * step % q);
+      T[half + len + i] = shoup_quotient(T[len + i], q);
+    }
+  }
 }
 
 // The table for transforms of M words: T[k] = w_{2^(d+1)}^rev_d(k) built
@@ -319,7 +357,7 @@ ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
   const PrimeV8 m = prime_v8(P.m);
   u64 *wc = T + half;
   T[0] = 1;
-  for (i64 len = 1, d = 0; len < half; len <<= 1, d++) {
+  for (i64 len = 1, d = 0; len < dense_roots(M); len <<= 1, d++) {
     const u64 step = plain_root(w[d + 2], P.m);
     if (len < 8) {
       for (i64 i = 0; i < len; i++) T[len + i] = (u64)((u128)T[i] * step % q);
@@ -334,6 +372,7 @@ ZP_TARGET_IFMA static inline void ifma_build_roots(u64 *T, i64 M,
     }
   }
   for (i64 i = 0; i < half && i < 8; i++) wc[i] = shoup_quotient(T[i], q);
+  sparse_roots(T, M, P, inverse);
 }
 
 // The inverse table from the forward one in place.  For k in an octave
@@ -354,8 +393,8 @@ ZP_TARGET_IFMA static inline void ifma_invert_roots(u64 *T, i64 M,
     u64 *w = T + part * half;
     const u64 c = part == 0 ? q : kMask52;
     const V8 vc = part == 0 ? vq : vtop;
-    for (i64 lo = 1; lo < half; lo <<= 1) {  // the octave [lo, 2 lo)
-      u64 *a = w + lo, *b = w + 2 * lo;      // a .. b - 1
+    for (i64 lo = 1; lo < dense_roots(M); lo <<= 1) {  // octave [lo, 2 lo)
+      u64 *a = w + lo, *b = w + 2 * lo;                // a .. b - 1
       if (lo < 16) {
         for (i64 i = 0, j = lo - 1; i <= j; i++, j--) {
           u64 x = a[i], y = a[j];
@@ -371,6 +410,8 @@ ZP_TARGET_IFMA static inline void ifma_invert_roots(u64 *T, i64 M,
       }
     }
   }
+  // A split table's high factors are not mirrored by the dense part's.
+  sparse_roots(T, M, P, true);
 }
 
 }  // namespace fast

@@ -8,15 +8,10 @@
 
 #include "fast/montgomery_ifma.h"
 #include "fast/ntt_ifma_butterfly.h"
+#include "fast/root_factors_ifma.h"
 
 namespace zp {
 namespace fast {
-
-// A root table: the roots in the order of ntt_portable.h, canonical, and
-// their Shoup quotients.
-struct RootTable {
-  const u64 *w, *wc;
-};
 
 ZP_TARGET_IFMA static inline V8 lanes(long long i0, long long i1, long long i2,
                                       long long i3, long long i4, long long i5,
@@ -72,10 +67,11 @@ ZP_TARGET_IFMA static inline void scatter_quarters(u64 *a, const V8 c[4]) {
   store_v8(a + 24, pick(q01, join_hi, q23));
 }
 
-// Lanes of the roots of 8 / h consecutive blocks from the table at k: the
-// top root of each block and its two children.
+// Lanes of the roots of 8 / h consecutive blocks of index k on: the top
+// root of each block from t1 = t + k and its two children from t2 = t + 2k.
 template <int h>
-ZP_TARGET_IFMA static inline void short_block_roots(const u64 *t, i64 k, V8 &s1,
+ZP_TARGET_IFMA static inline void short_block_roots(const u64 *t1p,
+                                                    const u64 *t2p, V8 &s1,
                                                     V8 &s2, V8 &s3) {
   const V8 spread =
       h == 1 ? lanes(0, 1, 2, 3, 4, 5, 6, 7) : lanes(0, 0, 1, 1, 2, 2, 3, 3);
@@ -83,12 +79,12 @@ ZP_TARGET_IFMA static inline void short_block_roots(const u64 *t, i64 k, V8 &s1,
       h == 1 ? lanes(0, 2, 4, 6, 8, 10, 12, 14) : lanes(0, 0, 2, 2, 4, 4, 6, 6);
   const V8 odd =
       h == 1 ? lanes(1, 3, 5, 7, 9, 11, 13, 15) : lanes(1, 1, 3, 3, 5, 5, 7, 7);
-  const V8 t1 = load_v8(t + k);
+  const V8 t1 = load_v8(t1p);
   s1 = pick(t1, spread, t1);
-  // t[2k ..] holds 16 roots for h = 1 and 8 for h = 2; no word past the
-  // level's last root is read.
-  const V8 r0 = load_v8(t + 2 * k);
-  const V8 r1 = h == 1 ? load_v8(t + 2 * k + 8) : r0;
+  // t2 holds 16 roots for h = 1 and 8 for h = 2; no word past the level's
+  // last root is read.
+  const V8 r0 = load_v8(t2p);
+  const V8 r1 = h == 1 ? load_v8(t2p + 8) : r0;
   s2 = pick(r0, even, r1);
   s3 = pick(r0, odd, r1);
 }
@@ -101,16 +97,33 @@ ZP_TARGET_IFMA static inline void radix4_short_blocks_v8(u64 *a, i64 blocks,
                                                          i64 kb, RootTable R,
                                                          const VecOps &o) {
   constexpr i64 per = 8 / h;  // blocks per group of 32 words
+  const SplitVecOps so = {o};
   for (i64 j = 0; j < blocks; j += per, a += 32) {
-    ShoupV8 s1, s2, s3;
-    short_block_roots<h>(R.w, kb + j, s1.w, s2.w, s3.w);
-    short_block_roots<h>(R.wc, kb + j, s1.wc, s2.wc, s3.wc);
+    const i64 k = kb + j;
     V8 c[4];
     gather_quarters<h>(a, c);
-    if (inverse)
-      inv_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
-    else
-      fwd_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
+    ShoupV8 f1, f2;
+    i64 l1, l2;
+    if (root_factor(R, k, per, f1, l1) &&
+        root_factor(R, 2 * k, 2 * per, f2, l2)) {
+      SplitRoot s1, s2, s3;
+      short_block_roots<h>(R.w + l1, R.w + l2, s1.lo.w, s2.lo.w, s3.lo.w);
+      short_block_roots<h>(R.wc + l1, R.wc + l2, s1.lo.wc, s2.lo.wc, s3.lo.wc);
+      s1.hi = f1;
+      s2.hi = s3.hi = f2;
+      if (inverse)
+        inv_butterfly<false>(so, c[0], c[1], c[2], c[3], s1, s2, s3);
+      else
+        fwd_butterfly<false>(so, c[0], c[1], c[2], c[3], s1, s2, s3);
+    } else {
+      ShoupV8 s1, s2, s3;
+      short_block_roots<h>(R.w + k, R.w + 2 * k, s1.w, s2.w, s3.w);
+      short_block_roots<h>(R.wc + k, R.wc + 2 * k, s1.wc, s2.wc, s3.wc);
+      if (inverse)
+        inv_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
+      else
+        fwd_butterfly<false>(o, c[0], c[1], c[2], c[3], s1, s2, s3);
+    }
     scatter_quarters<h>(a, c);
   }
 }
@@ -126,14 +139,25 @@ ZP_TARGET_IFMA static inline void radix2_pairs_v8(u64 *a, i64 pairs, i64 k0,
   const V8 odd = lanes(1, 3, 5, 7, 9, 11, 13, 15);
   const V8 first = lanes(0, 8, 1, 9, 2, 10, 3, 11);
   const V8 second = lanes(4, 12, 5, 13, 6, 14, 7, 15);
+  const SplitVecOps so = {o};
   for (i64 j = 0; j < pairs; j += 8) {
     V8 v0 = load_v8(a + 2 * j), v1 = load_v8(a + 2 * j + 8);
     V8 x = pick(v0, even, v1), y = pick(v0, odd, v1);
-    const ShoupV8 w = {load_v8(R.w + k0 + j), load_v8(R.wc + k0 + j)};
-    if (inverse)
-      inv_pair(o, x, y, w);
-    else
-      fwd_pair(o, x, y, w);
+    SplitRoot sw;
+    i64 lo;
+    if (root_factor(R, k0 + j, 8, sw.hi, lo)) {
+      sw.lo = ShoupV8{load_v8(R.w + lo), load_v8(R.wc + lo)};
+      if (inverse)
+        inv_pair(so, x, y, sw);
+      else
+        fwd_pair(so, x, y, sw);
+    } else {
+      const ShoupV8 w = {load_v8(R.w + k0 + j), load_v8(R.wc + k0 + j)};
+      if (inverse)
+        inv_pair(o, x, y, w);
+      else
+        fwd_pair(o, x, y, w);
+    }
     store_v8(a + 2 * j, pick(x, first, y));
     store_v8(a + 2 * j + 8, pick(x, second, y));
   }

@@ -2,8 +2,9 @@
 // modulo q and transform them, then multiply pointwise, transform back and
 // scale (one kernel step); then join the residues by Chinese remainders.
 //
-// W holds, in this order: the scaled residues of all primes but the last
-// (n words each), the transformed operands (L words each; one for a
+// W holds, in this order, from its first 64-byte line on: the scaled
+// residues of all primes but the last (n words each, rounded up to whole
+// lines), the transformed operands (L words each; one for a
 // square) and the root table (root_table_words(M) words, forward roots for
 // the forward transforms, then overwritten by the inverse roots), unused
 // when the kernel has the tables as constant data.  The operands
@@ -43,12 +44,28 @@ static inline int primes_needed_any_p(i64 m) {
   return primes_needed(m, (u64)INT64_MAX);  // p - 1 <= 2^63 - 2
 }
 
+// Every array of W starts on a 64-byte line (eight words): vector loads
+// and stores that straddle two lines slow the transforms by about a tenth
+// (measured at 10^4 and 10^5 coefficients).  W itself may start anywhere,
+// so up to seven words go before the first array, and each residue array
+// takes a whole number of lines.
+constexpr i64 kLineWords = 8;
+
+static inline i64 residue_stride(i64 n) {
+  return (n + kLineWords - 1) & ~(kLineWords - 1);
+}
+
+static inline u64 *line_aligned(u64 *W) {
+  const uintptr_t a = (uintptr_t)W, line = 8 * (uintptr_t)kLineWords;
+  return (u64 *)((a + line - 1) & ~(line - 1));
+}
+
 // The shapes of every kernel fit: both lengths are below 2^ceil_log2(n)
 // when n > 2^kWholeLog2, and so are their root tables.
 static inline i64 transform_mul_itch(i64 n, int r, bool square) {
   const i64 L3 = transform_length(n).L(), Lt = truncated_length(n).L();
   const i64 L = L3 > Lt ? L3 : Lt;
-  return (r - 1) * n + (square ? 1 : 2) * L +
+  return (kLineWords - 1) + (r - 1) * residue_stride(n) + (square ? 1 : 2) * L +
          root_table_words((i64)1 << ceil_log2(n));
 }
 
@@ -63,8 +80,9 @@ static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
                                         const TransformKernel &K,
                                         TransformLength t, i64 n) {
   const bool square = B == nullptr;
-  const i64 L = t.L(), M = t.M();
-  u64 *fa = W + (r - 1) * n;
+  const i64 L = t.L(), M = t.M(), stride = residue_stride(n);
+  W = line_aligned(W);
+  u64 *fa = W + (r - 1) * stride;
   u64 *fb = fa + L;
   u64 *table = square ? fb : fb + L;
   const u64 *y[kMaxPrimes];
@@ -81,7 +99,7 @@ static inline void transform_mul_shaped(const i64 *A, const i64 *B, i64 *C,
     K.load_forward(A, dA, fa, t, P, fwd);
     if (!square) K.load_forward(B, dB, fb, t, P, fwd);
     if (fwd == table) K.invert_roots(table, M, P);
-    u64 *out = j < r - 1 ? W + j * n : fa;
+    u64 *out = j < r - 1 ? W + j * stride : fa;
     K.inverse_store(fa, square ? nullptr : fb, n, t, P, inv, out);
     y[j] = out;
   }
@@ -104,7 +122,8 @@ static inline void transform_mul(const i64 *A, const i64 *B, i64 *C, i64 dA,
 // which every kernel has.  Each coefficient is still a sum of at most
 // min(dA, dB) + 1 products.
 static inline i64 transform_cyclic_itch(TransformLength t, int r) {
-  return (r - 1) * t.L() + 2 * t.L() + root_table_words(t.M());
+  return (kLineWords - 1) + (r - 1) * residue_stride(t.L()) + 2 * t.L() +
+         root_table_words(t.M());
 }
 
 // The least cyclic length of at least n words.

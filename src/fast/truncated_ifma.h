@@ -78,6 +78,9 @@ ZP_TARGET_IFMA static inline Fold make_fold(const i64 *A, i64 dA, i64 S, u64 r,
 
 ZP_TARGET_IFMA static inline V8 fold_at(const Fold &f, i64 j,
                                         const PrimeV8 &m) {
+  // Past the operand every chunk is zero there (a product's operands fill
+  // about half of block 0).
+  if (j > f.dA) return _mm512_setzero_si512();
   const i64 S = f.S;
   V8 acc =
       reduce_coeffs(load_coeffs(f.A, f.dA, (f.chunks - 1) * S + j), f.c52, m);
@@ -99,7 +102,7 @@ ZP_TARGET_IFMA static inline void fold_and_forward(const Fold &f, u64 *a, i64 k,
                                                    const IfmaOps &o) {
   const PrimeV8 &m = o.v.m;
   const i64 S = f.S;
-  if (S <= kIfmaIterBlock) {
+  if (iterated_block(S, k)) {
     for (i64 j = 0; j < S; j += 8) store_v8(a + j, fold_at(f, j, m));
     return fwd_block_v8(a, S, k, R, o);
   }
