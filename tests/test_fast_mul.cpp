@@ -173,6 +173,51 @@ TEST(FastMul, Aliasing) {
   }
 }
 
+// Below the transform, odd p from 2^9 to 2^52 take the IFMA schoolbook on
+// processors that have it (the classical kernel elsewhere): sixteen result
+// words a block, operand windows cut at both ends.  Operands and result
+// end (or begin) at a guard page, so a read or write past them faults; every
+// aliasing form, sizes around the blocks, the longer operand on either side,
+// all-(p - 1) operands (the largest sums), and the smallest and largest
+// moduli of the kernel.
+TEST(FastMul, SchoolbookBelowTheTransform) {
+  Rng g(0x5C00B);
+  const int64_t primes[] = {521, 65537, P32, P50,
+                            INT64_C(4503599627370449)};  // below 2^52
+  const Sizes sizes[] = {{0, 0},    {0, 9},     {9, 0},     {1, 1},    {7, 8},
+                         {15, 15},  {15, 16},   {16, 16},   {17, 40},  {40, 17},
+                         {31, 200}, {126, 126}, {126, 700}, {700, 126}};
+  enum Form { kFresh, kCisA, kCisB, kAllSame };
+  for (int64_t p : primes)
+    for (Sizes z : sizes)
+      for (Form form : {kFresh, kCisA, kCisB, kAllSame})
+        for (bool before : {false, true}) {
+          const int dA = z.dA, dB = form == kAllSame ? z.dA : z.dB;
+          const bool top = before;  // all p - 1 with the guard in front
+          Poly a = operand(g, dA, p, top), b = operand(g, dB, p, top);
+          if (form == kAllSame) b = a;
+          int want_deg;
+          Poly want = classical_mul(a, b, p, &want_deg);
+          const size_t n = (size_t)dA + dB + 1;
+          Guarded ga(a.size(), before), gb(b.size(), before), gc(n, before);
+          std::copy(a.begin(), a.end(), ga.data());
+          std::copy(b.begin(), b.end(), gb.data());
+          const int64_t *A = ga.data(), *B = gb.data();
+          int64_t *C = gc.data();
+          // An operand the result overwrites lives in the result's array.
+          if (form == kCisA || form == kAllSame)
+            std::copy(a.begin(), a.end(), C), A = C;
+          if (form == kCisB || form == kAllSame)
+            std::copy(b.begin(), b.end(), C), B = C;
+          Guarded W((size_t)polmul64s_itch(dA, dB));
+          const int d = polmul64s_scr(A, B, C, dA, dB, p, W.data());
+          ASSERT_EQ(d, want_deg) << "p=" << p << " dA=" << dA << " dB=" << dB;
+          ASSERT_TRUE(std::equal(want.begin(), want.end(), C))
+              << "p=" << p << " dA=" << dA << " dB=" << dB << " form=" << form
+              << " guard before=" << before;
+        }
+}
+
 TEST(FastMul, ZeroOperandAndVanishingProduct) {
   Poly a = {1, 2}, c(4, -9);
   int64_t w = -9;

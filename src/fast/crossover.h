@@ -40,7 +40,11 @@ namespace fast {
 //   sqr transform  6.4  10.3  13.2  11.3  14.2  16.2  15.6  20.6    33
 // bench/tune/tune_fast (fastest of passes of batches, the smallest size
 // from which the transform wins at every size up to 768) chose 128 and,
-// for squares, 192.
+// for squares, 192.  Below 128, products modulo an odd p from 2^9 to 2^52
+// take the IFMA schoolbook (schoolbook_ifma.h) instead of the classical
+// kernel: at 2^50 - 27, 0.76 of its time at degree 8, 0.41 at 16, 0.30 at
+// 100 (2.3 against 7.7 us).  The crossover above was measured against the
+// classical kernel; for those moduli the transform may take over later.
 //
 // With the AVX2 kernel (doubles and FMA) the transform wins earlier still.
 // Same machine, the kernel forced (bench_fast_mul --crossover avx2), medians

@@ -1,9 +1,11 @@
 // polmul64s_scr and polsqr64s_scr: the classical routines below the
-// crossovers, Karatsuba between (products only), the transform above; the
+// crossovers (for products with the IFMA kernel and p below 2^52, its own
+// schoolbook), Karatsuba between (products only), the transform above; the
 // same coefficients either way.
 #include "fast/crossover.h"
 #include "fast/karatsuba.h"
 #include "fast/kernel_choice.h"
+#include "fast/schoolbook_ifma.h"
 #include "fast/transform_product.h"
 #include "internal/polykernels.h"
 #include "zpoly64.h"
@@ -52,6 +54,11 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
   MulTier tier = mul_tier(dA, dB);
+  if (tier == MulTier::kClassical && &transform_kernel() == &kIfmaKernel &&
+      ifma_schoolbook_fits((dA < dB ? dA : dB) + 1, (u64)p)) {
+    ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+    return trimmed_degree(C, (i64)dA + dB);
+  }
   if (p < 2 || tier == MulTier::kClassical)
     return polmul64s(A, B, C, dA, dB, p);
   if (tier == MulTier::kKaratsuba)
