@@ -114,7 +114,7 @@ typedef struct zpi_options {
 
 /* The opaque result of a run. */
 typedef struct zpi_result zpi_result;
-/* An opened black box (zpi_box_open, zpi_box_command). */
+/* An opened black box (zpi_box_open, zpi_box_command, zpi_box_callback). */
 typedef struct zpi_box zpi_box;
 
 /* Fills *opt with the defaults (no log). */
