@@ -41,24 +41,16 @@ struct zpi_box {
 
 namespace {
 
-// Handed out when even the result cannot be allocated; never freed.
-zpi_result *out_of_memory_result() {
-  static zpi_result *r = [] {
-    static zpi_result res;
-    res.status = ZPI_OUT_OF_MEMORY;
-    res.message = "out of memory";
-    return &res;
+// Handed out when even a result or a box cannot be allocated; never freed.
+template <class T>
+T *out_of_memory() {
+  static T *x = [] {
+    static T v;
+    v.status = ZPI_OUT_OF_MEMORY;
+    v.message = "out of memory";
+    return &v;
   }();
-  return r;
-}
-zpi_box *out_of_memory_box() {
-  static zpi_box *b = [] {
-    static zpi_box box;
-    box.status = ZPI_OUT_OF_MEMORY;
-    box.message = "out of memory";
-    return &box;
-  }();
-  return b;
+  return x;
 }
 
 void check_size(const zpi_options &o) {
@@ -200,7 +192,7 @@ void guarded(int *status, std::string *message, Body body) {
 template <class MakeBox>
 zpi_box *open_box(const zpi_options *o, MakeBox make_box) {
   zpi_box *b = new (std::nothrow) zpi_box;
-  if (!b) return out_of_memory_box();
+  if (!b) return out_of_memory<zpi_box>();
   guarded(&b->status, &b->message, [&] {
     if (!o) throw si::input_error("options: NULL");
     check_size(*o);
@@ -220,7 +212,7 @@ zpi_box *open_box(const zpi_options *o, MakeBox make_box) {
 
 zpi_result *run_box(zpi_box *b, const zpi_options *o) {
   zpi_result *r = new (std::nothrow) zpi_result;
-  if (!r) return out_of_memory_result();
+  if (!r) return out_of_memory<zpi_result>();
   guarded(&r->status, &r->message, [&] {
     if (!b) throw si::input_error("box: NULL");
     if (!o) throw si::input_error("options: NULL");
@@ -254,10 +246,8 @@ zpi_result *run_box(zpi_box *b, const zpi_options *o) {
   return r;
 }
 
-// Opens, runs and frees a box.
-template <class MakeBox>
-zpi_result *run(const zpi_options *o, MakeBox make_box) {
-  zpi_box *b = open_box(o, make_box);
+// Runs a box just opened and frees it.
+zpi_result *run_once(zpi_box *b, const zpi_options *o) {
   zpi_result *r = run_box(b, o);
   zpi_box_free(b);
   return r;
@@ -314,15 +304,12 @@ ZPI_API zpi_box *zpi_box_callback(zpi_eval_fn eval, void *ctx,
 
 ZPI_API zpi_result *zpi_interpolate(const zpi_options *opt, zpi_eval_fn eval,
                                     void *ctx) {
-  zpi_box *b = zpi_box_callback(eval, ctx, opt);
-  zpi_result *r = run_box(b, opt);
-  zpi_box_free(b);
-  return r;
+  return run_once(zpi_box_callback(eval, ctx, opt), opt);
 }
 
 ZPI_API zpi_result *zpi_interpolate_box(const char *box,
                                         const zpi_options *opt) {
-  return run(opt, [&] { return make_text_box(box, *opt); });
+  return run_once(zpi_box_open(box, opt), opt);
 }
 
 ZPI_API zpi_box *zpi_box_open(const char *box, const zpi_options *opt) {
@@ -374,7 +361,7 @@ ZPI_API int zpi_box_answer(zpi_box *b, const int64_t *words, int64_t nwords,
 }
 
 ZPI_API void zpi_box_free(zpi_box *b) {
-  if (b && b != out_of_memory_box()) delete b;
+  if (b && b != out_of_memory<zpi_box>()) delete b;
 }
 
 ZPI_API int zpi_status(const zpi_result *r) {
@@ -411,7 +398,7 @@ ZPI_API int64_t zpi_verify_prime(const zpi_result *r) {
   return r ? r->verify_prime : 0;
 }
 ZPI_API void zpi_result_free(zpi_result *r) {
-  if (r && r != out_of_memory_result()) delete r;
+  if (r && r != out_of_memory<zpi_result>()) delete r;
 }
 
 }  // extern "C"

@@ -3,7 +3,8 @@
 # Installs the build tree into WORK_DIR/prefix, checks the installed
 # library's SONAME, then builds and runs consumer.c against the install
 # twice: with pkg-config and with find_package(zpoly64); then the same for
-# interp_consumer.c and libzpoly64interp, when it was built.
+# interp_consumer.c and libzpoly64interp, when it was built, and runs the
+# installed sparseinterp.
 set -euo pipefail
 build=$1
 work=$2
@@ -24,61 +25,45 @@ test -n "$pc" || { echo "zpoly64.pc was not installed"; exit 1; }
 libdir=$(dirname "$(dirname "$pc")")
 echo "libdir: ${libdir#"$prefix"/}"
 
-soname=$(readelf -d "$libdir/libzpoly64.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-if [ "$soname" != "libzpoly64.so.0" ]; then
-  echo "SONAME is '$soname', expected libzpoly64.so.0"
-  exit 1
-fi
-test -e "$libdir/libzpoly64.so.0"
+# A library's SONAME, then a consumer built against the install with
+# pkg-config and with find_package, each run: check LIB SOURCE_NAME.
+check() {
+  local lib=$1 name=$2 soname flags out
+  soname=$(readelf -d "$libdir/lib$lib.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  if [ "$soname" != "lib$lib.so.0" ]; then
+    echo "SONAME is '$soname', expected lib$lib.so.0"
+    exit 1
+  fi
+  test -e "$libdir/lib$lib.so.0"
+  flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs "$lib")
+  echo "pkg-config $lib: $flags"
+  # shellcheck disable=SC2086
+  "$cc" $cflags "$here/$name.c" $flags -o "$work/${name}_pc"
+  out=$(LD_LIBRARY_PATH="$libdir" "$work/${name}_pc")
+  echo "pkg-config $lib build says: $out"
+  [ "$out" = ok ]
+  cmake -S "$here/$name" -B "$work/${name}_build" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" \
+    >"$work/${name}_configure.log"
+  cmake --build "$work/${name}_build" >"$work/${name}_build.log"
+  out=$(LD_LIBRARY_PATH="$libdir" "$work/${name}_build/$name")
+  echo "find_package $lib build says: $out"
+  [ "$out" = ok ]
+}
 
-# 1. pkg-config
-flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs zpoly64)
-echo "pkg-config: $flags"
-# shellcheck disable=SC2086
-"$cc" $cflags "$here/consumer.c" $flags -o "$work/consumer_pc"
-out=$(LD_LIBRARY_PATH="$libdir" "$work/consumer_pc")
-echo "pkg-config build says: $out"
-[ "$out" = ok ]
+# 1. libzpoly64.
+check zpoly64 consumer
 
-# 2. find_package
-cmake -S "$here/consumer" -B "$work/consumer_build" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" \
-  >"$work/consumer_configure.log"
-cmake --build "$work/consumer_build" >"$work/consumer_build.log"
-out=$(LD_LIBRARY_PATH="$libdir" "$work/consumer_build/consumer")
-echo "find_package build says: $out"
-[ "$out" = ok ]
-
-# 3. libzpoly64interp, when the build tree has it (it needs GMP).
+# 2. libzpoly64interp, when the build tree has it (it needs GMP).
 if [ ! -e "$libdir/libzpoly64interp.so" ]; then
   echo "libzpoly64interp not built: its consumer skipped"
   exit 0
 fi
 test -f "$prefix/include/zpoly64/interp.h"
-soname=$(readelf -d "$libdir/libzpoly64interp.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
-if [ "$soname" != "libzpoly64interp.so.0" ]; then
-  echo "SONAME is '$soname', expected libzpoly64interp.so.0"
-  exit 1
-fi
-flags=$(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs zpoly64interp)
-echo "pkg-config zpoly64interp: $flags"
-# shellcheck disable=SC2086
-"$cc" $cflags "$here/interp_consumer.c" $flags -o "$work/interp_consumer_pc"
-out=$(LD_LIBRARY_PATH="$libdir" "$work/interp_consumer_pc")
-echo "pkg-config interp build says: $out"
-[ "$out" = ok ]
+check zpoly64interp interp_consumer
 
-cmake -S "$here/interp_consumer" -B "$work/interp_consumer_build" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_EXE_LINKER_FLAGS="$cflags" \
-  >"$work/interp_consumer_configure.log"
-cmake --build "$work/interp_consumer_build" >"$work/interp_consumer_build.log"
-out=$(LD_LIBRARY_PATH="$libdir" "$work/interp_consumer_build/interp_consumer")
-echo "find_package interp build says: $out"
-[ "$out" = ok ]
-
-# 4. The program, installed on top of the library, runs its default box
+# 3. The program, installed on top of the library, runs its default box
 # without any library path set.
 if [ -x "$prefix/bin/sparseinterp" ]; then
   out=$(env -u LD_LIBRARY_PATH "$prefix/bin/sparseinterp" --quiet det:toeplitz:2)
