@@ -19,11 +19,17 @@ static inline bool have_avx2_fma() {
 
 // The 52-bit multipliers on 512-bit vectors, with the double-word
 // conversions of avx512dq (the runtime also checks that the operating system
-// saves the vector state).
+// saves the vector state).  A build with ZPOLY64_NO_AVX512 answers no, so
+// that the AVX2 paths can be measured as a processor without AVX-512 takes
+// them.
 static inline bool have_avx512ifma() {
+#ifdef ZPOLY64_NO_AVX512
+  return false;
+#else
   return __builtin_cpu_supports("avx512f") &&
          __builtin_cpu_supports("avx512dq") &&
          __builtin_cpu_supports("avx512ifma");
+#endif
 }
 
 }  // namespace zp
