@@ -39,6 +39,61 @@ double time_us(F f, int reps) {
   return t[t.size() / 2];
 }
 
+// Two calls timed in alternation, for their ratio on a machine whose speed
+// drifts: batches of each (about 20 ms) one after the other, the order
+// swapped every round, and the median of the rounds' ratios a / b beside
+// the median times.  A slower or faster phase of the machine then moves
+// both batches of a round alike.
+struct PairTiming {
+  double a_us, b_us, ratio;
+};
+
+template <class F>
+long batch_for(F f) {
+  using Clock = std::chrono::steady_clock;
+  long batch = 1;
+  for (;;) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < batch; r++) f();
+    double us =
+        std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    if (us > 20000 || batch > (1L << 20)) return batch;
+    batch *= 2;
+  }
+}
+
+template <class F, class G>
+PairTiming time_pair_us(F a, G b, int rounds) {
+  using Clock = std::chrono::steady_clock;
+  const long na = batch_for(a), nb = batch_for(b);
+  auto per_call = [](auto f, long n) {
+    auto t0 = Clock::now();
+    for (long r = 0; r < n; r++) f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0)
+               .count() /
+           (double)n;
+  };
+  std::vector<double> ta, tb, ratio;
+  for (int k = 0; k < rounds; k++) {
+    double x, y;
+    if (k & 1) {
+      y = per_call(b, nb);
+      x = per_call(a, na);
+    } else {
+      x = per_call(a, na);
+      y = per_call(b, nb);
+    }
+    ta.push_back(x);
+    tb.push_back(y);
+    ratio.push_back(x / y);
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return PairTiming{median(ta), median(tb), median(ratio)};
+}
+
 // A row of the fast routines' tables: size and modulus bits, the _scr
 // routine's time, its classical twin's and FLINT's (each -1 when not
 // measured: "-", and no ratio), the two ratios and the words of W per unit.

@@ -2,7 +2,8 @@
 // _nmod_poly_divrem on the same random operands, timed in one process: 2n by
 // n for n = 10^2 .. 10^6 at p = 2^63 - 25 and at the largest prime below
 // 2^50.  Prints one table of medians, the ratios scr / classical and scr /
-// FLINT, and the words of W per dividend coefficient.  The classical
+// FLINT (the two timed in alternation, the median of the rounds' ratios),
+// and the words of W per dividend coefficient.  The classical
 // division is skipped above n = 10^5 (minutes per call).
 // Pin it: taskset -c 14 build/release/bench/bench_fast_div; with
 // --crossover it prints instead the table that chose the crossover.
@@ -109,15 +110,38 @@ int main(int argc, char **argv) {
       Poly a = random_poly(dA, p), b = random_poly(dB, p);
       Poly s(a.size()), k(a.size());
       std::vector<int64_t> W((size_t)poldiv64s_itch(dA, dB));
-      int reps = n >= 100000 ? 3 : 7;
-      double scr = zpbench::time_us(
+      int reps = n >= 100000 ? 5 : 9;
+      auto run_scr = [&] {
+        std::copy(a.begin(), a.end(), s.begin());
+        benchmark::DoNotOptimize(
+            poldiv64s_scr(s.data(), b.data(), dA, dB, p, W.data()));
+        benchmark::ClobberMemory();
+      };
+      // Against FLINT the two are timed in alternation (time_pair_us): the
+      // ratio is the median of the rounds'.
+      double scr = -1, fl = -1, ratio = -1;
+#ifdef ZP_HAVE_FLINT
+      nmod_t mod;
+      nmod_init(&mod, (ulong)p);
+      Poly q((size_t)(dA - dB + 1)), r((size_t)dB);
+      const zpbench::PairTiming pt = zpbench::time_pair_us(
+          run_scr,
           [&] {
-            std::copy(a.begin(), a.end(), s.begin());
-            benchmark::DoNotOptimize(
-                poldiv64s_scr(s.data(), b.data(), dA, dB, p, W.data()));
+            _nmod_poly_divrem((ulong *)q.data(), (ulong *)r.data(),
+                              (const ulong *)a.data(), dA + 1,
+                              (const ulong *)b.data(), dB + 1, mod);
             benchmark::ClobberMemory();
           },
           reps);
+      scr = pt.a_us;
+      fl = pt.b_us;
+      ratio = pt.ratio;
+      if (!std::equal(r.begin(), r.end(), s.begin()) ||
+          !std::equal(q.begin(), q.end(), s.begin() + dB))
+        printf("n %d: results differ from FLINT\n", n);
+#else
+      scr = zpbench::time_us(run_scr, reps);
+#endif
       double clas = -1;
       if (n <= 100000) {
         clas = zpbench::time_us(
@@ -130,23 +154,6 @@ int main(int argc, char **argv) {
             n >= 100000 ? 1 : reps);
         if (k != s) printf("n %d: results differ from poldiv64s\n", n);
       }
-      double fl = -1;
-#ifdef ZP_HAVE_FLINT
-      nmod_t mod;
-      nmod_init(&mod, (ulong)p);
-      Poly q((size_t)(dA - dB + 1)), r((size_t)dB);
-      fl = zpbench::time_us(
-          [&] {
-            _nmod_poly_divrem((ulong *)q.data(), (ulong *)r.data(),
-                              (const ulong *)a.data(), dA + 1,
-                              (const ulong *)b.data(), dB + 1, mod);
-            benchmark::ClobberMemory();
-          },
-          reps);
-      if (!std::equal(r.begin(), r.end(), s.begin()) ||
-          !std::equal(q.begin(), q.end(), s.begin() + dB))
-        printf("n %d: results differ from FLINT\n", n);
-#endif
       char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
       if (clas > 0) {
         snprintf(cl, sizeof cl, "%.1f", clas);
@@ -154,7 +161,7 @@ int main(int argc, char **argv) {
       }
       if (fl > 0) {
         snprintf(ff, sizeof ff, "%.1f", fl);
-        snprintf(rf, sizeof rf, "%.2f", scr / fl);
+        snprintf(rf, sizeof rf, "%.2f", ratio);
       }
       printf("%8d %5d %12.1f %12s %12s %10s %10s %8.2f\n", n, bits, scr, cl, ff,
              rc, rf, (double)W.size() / (double)a.size());

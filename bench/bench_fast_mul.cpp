@@ -1,7 +1,8 @@
 // polmul64s_scr against the classical polmul64s and FLINT's _nmod_poly_mul
 // on the same random operands, timed in one process: degree 8 .. 10^6 at
 // p = 2^63 - 25 and at the largest prime below 2^50.  Prints one table of
-// medians and the ratios scr / classical and scr / FLINT, and the same for
+// medians and the ratios scr / classical and scr / FLINT (the two timed in
+// alternation, the median of the rounds' ratios), and the same for
 // polsqr64s_scr against polsqr64s and FLINT's product of the operand by
 // itself (which FLINT computes as a square).  Built against
 // Debian's FLINT 2.9 as bench_fast_mul, and against the FLINT of
@@ -130,18 +131,10 @@ void kernel_table() {
       int r = primes_needed(d + 1, (uint64_t)p);
       std::vector<uint64_t> W(
           (size_t)transform_mul_itch(2 * (int64_t)d + 1, r, false));
-      int reps = d >= 100000 ? 3 : 7;
-      double fl = -1;
+      int reps = d >= 100000 ? 5 : 9;
 #ifdef ZP_HAVE_FLINT
       nmod_t mod;
       nmod_init(&mod, (ulong)p);
-      fl = zpbench::time_us(
-          [&] {
-            _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
-                           (const ulong *)b.data(), d + 1, mod);
-            benchmark::ClobberMemory();
-          },
-          reps);
 #endif
       double portable = -1;
       for (const Forced &k : kernels) {
@@ -149,13 +142,28 @@ void kernel_table() {
           printf("%8d %5d %12s %12s\n", d, bits, k.kernel->name, "absent");
           continue;
         }
-        double us = zpbench::time_us(
+        auto run = [&] {
+          transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p,
+                        W.data(), r, *k.kernel);
+          benchmark::ClobberMemory();
+        };
+        // Each kernel in alternation with FLINT (time_pair_us).
+        double us, fl = -1, ratio = -1;
+#ifdef ZP_HAVE_FLINT
+        const zpbench::PairTiming pt = zpbench::time_pair_us(
+            run,
             [&] {
-              transform_mul(a.data(), b.data(), c.data(), d, d, (uint64_t)p,
-                            W.data(), r, *k.kernel);
+              _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
+                             (const ulong *)b.data(), d + 1, mod);
               benchmark::ClobberMemory();
             },
             reps);
+        us = pt.a_us;
+        fl = pt.b_us;
+        ratio = pt.ratio;
+#else
+        us = zpbench::time_us(run, reps);
+#endif
         if (k.kernel == &kPortableKernel) {
           portable = us;
           ref = c;
@@ -166,7 +174,7 @@ void kernel_table() {
         char ff[32] = "-", rf[32] = "-";
         if (fl > 0) {
           snprintf(ff, sizeof ff, "%.1f", fl);
-          snprintf(rf, sizeof rf, "%.2f", us / fl);
+          snprintf(rf, sizeof rf, "%.2f", ratio);
         }
         printf("%8d %5d %12s %12.1f %12s %10.2f %10s\n", d, bits,
                k.kernel->name, us, ff, us / portable, rf);
@@ -195,16 +203,34 @@ void product_table(bool square) {
       std::vector<int64_t> W(
           (size_t)(square ? polsqr64s_itch(d) : polmul64s_itch(d, d)));
       const int64_t *B = square ? a.data() : b.data();
-      int reps = d >= 100000 ? 3 : d <= 32 ? 51 : 7;
-      double scr = zpbench::time_us(
+      int reps = d >= 100000 ? 5 : d <= 32 ? 51 : 9;
+      auto run_scr = [&] {
+        benchmark::DoNotOptimize(
+            square ? polsqr64s_scr(a.data(), c.data(), d, p, W.data())
+                   : polmul64s_scr(a.data(), B, c.data(), d, d, p, W.data()));
+        benchmark::ClobberMemory();
+      };
+      // Against FLINT the two are timed in alternation (time_pair_us): the
+      // ratio is the median of the rounds'.
+      double scr = -1, fl = -1, ratio = -1;
+#ifdef ZP_HAVE_FLINT
+      nmod_t mod;
+      nmod_init(&mod, (ulong)p);
+      const zpbench::PairTiming pt = zpbench::time_pair_us(
+          run_scr,
           [&] {
-            benchmark::DoNotOptimize(
-                square
-                    ? polsqr64s_scr(a.data(), c.data(), d, p, W.data())
-                    : polmul64s_scr(a.data(), B, c.data(), d, d, p, W.data()));
+            _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
+                           (const ulong *)B, d + 1, mod);
             benchmark::ClobberMemory();
           },
           reps);
+      scr = pt.a_us;
+      fl = pt.b_us;
+      ratio = pt.ratio;
+      if (f != c) printf("degree %d: results differ from FLINT\n", d);
+#else
+      scr = zpbench::time_us(run_scr, reps);
+#endif
       double clas = -1;
       if (d <= 100000) {
         clas = zpbench::time_us(
@@ -219,19 +245,6 @@ void product_table(bool square) {
           printf("degree %d: results differ from %s\n", d,
                  square ? "polsqr64s" : "polmul64s");
       }
-      double fl = -1;
-#ifdef ZP_HAVE_FLINT
-      nmod_t mod;
-      nmod_init(&mod, (ulong)p);
-      fl = zpbench::time_us(
-          [&] {
-            _nmod_poly_mul((ulong *)f.data(), (const ulong *)a.data(), d + 1,
-                           (const ulong *)B, d + 1, mod);
-            benchmark::ClobberMemory();
-          },
-          reps);
-      if (f != c) printf("degree %d: results differ from FLINT\n", d);
-#endif
       char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
       if (clas > 0) {
         snprintf(cl, sizeof cl, "%.1f", clas);
@@ -239,7 +252,7 @@ void product_table(bool square) {
       }
       if (fl > 0) {
         snprintf(ff, sizeof ff, "%.1f", fl);
-        snprintf(rf, sizeof rf, "%.2f", scr / fl);
+        snprintf(rf, sizeof rf, "%.2f", ratio);
       }
       printf("%8d %5d %12.1f %12s %12s %10s %10s %8.2f\n", d, bits, scr, cl, ff,
              rc, rf, (double)W.size() / (double)c.size());

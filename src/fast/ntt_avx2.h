@@ -29,11 +29,59 @@ static inline RootTableD avx2_table(const u64 *T, i64 M) {
   return RootTableD{w, w + M / 2};
 }
 
+// The inverse transforms read the same table.  Its level of 2^d roots
+// (k from 2^d on) holds w^j for the odd j below 2^(d+1), w of order
+// 2^(d+2), in the order of T[2^d + i] = w T[i]; since w^-j = -w^(2^(d+1) -
+// j), the inverse of root k is -T[3 2^d - 1 - k], the level backwards.
+// The inverse butterflies take the negated inverses (ntt_avx2_butterfly.h):
+// T read backwards within each level, and -1 for T[0] = 1.  One table thus
+// serves both directions and no inverse table is built.
+struct MirrorTableD {
+  const AliasD *w, *wq;
+  double q;
+  RootD at(i64 k) const {
+    if (k == 0) return RootD{-1, -1 / q};
+    const i64 j = mirror_index(k);
+    return RootD{w[j], wq[j]};
+  }
+  // The index read for k >= 1.
+  static i64 mirror_index(i64 k) {
+    const i64 level = (i64)1 << (63 - __builtin_clzll((unsigned long long)k));
+    return 3 * level - 1 - k;
+  }
+};
+
+static inline MirrorTableD avx2_mirror_table(const u64 *T, i64 M, u64 q) {
+  const AliasD *w = (const AliasD *)T;
+  return MirrorTableD{w, w + M / 2, (double)q};
+}
+
+// Lanes k .. k + 3 (k a multiple of 4) of either table.
+ZP_TARGET_AVX2 static inline void root_lanes(const RootTableD &R, i64 k, V4 &w,
+                                             V4 &wq) {
+  w = _mm256_loadu_pd(R.w + k);
+  wq = _mm256_loadu_pd(R.wq + k);
+}
+
+ZP_TARGET_AVX2 static inline void root_lanes(const MirrorTableD &R, i64 k,
+                                             V4 &w, V4 &wq) {
+  if (k == 0) {  // across the first three levels
+    const RootD r0 = R.at(0), r1 = R.at(1), r2 = R.at(2), r3 = R.at(3);
+    w = _mm256_setr_pd(r0.w, r1.w, r2.w, r3.w);
+    wq = _mm256_setr_pd(r0.wq, r1.wq, r2.wq, r3.wq);
+    return;
+  }
+  // k .. k + 3 lie in one level: four words read backwards.
+  const i64 j = MirrorTableD::mirror_index(k) - 3;
+  w = _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + j), 0x1B);
+  wq = _mm256_permute4x64_pd(_mm256_loadu_pd(R.wq + j), 0x1B);
+}
+
 // ---- word by word ---------------------------------------------------------
 
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_TARGET_AVX2 static inline void radix4_words_d(double *a, i64 h, i64 k,
-                                                 const RootTableD &R,
+                                                 const Table &R,
                                                  const WordOpsD &o) {
   const RootD s1 = R.at(k), s2 = R.at(2 * k), s3 = R.at(2 * k + 1);
   for (i64 i = 0; i < h; i++) {
@@ -61,7 +109,7 @@ ZP_TARGET_AVX2 static inline void fwd_block_words_d(double *a, i64 S, i64 k,
 }
 
 ZP_TARGET_AVX2 static inline void inv_block_words_d(double *a, i64 S, i64 k,
-                                                    const RootTableD &R,
+                                                    const MirrorTableD &R,
                                                     const WordOpsD &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
@@ -83,9 +131,9 @@ ZP_TARGET_AVX2 static inline void inv_block_words_d(double *a, i64 S, i64 k,
 // Block k of 4h words, h a multiple of 4; `first` is block 0.
 #define ZP_AVX2_INLINE ZP_TARGET_AVX2 __attribute__((always_inline))
 
-template <bool inverse, bool first>
+template <bool inverse, bool first, class Table>
 ZP_AVX2_INLINE static inline void radix4_loop_v4(AliasD *a, i64 h, i64 k,
-                                                 const RootTableD &R,
+                                                 const Table &R,
                                                  const VecOpsD &o) {
   const RootV4 s1 = broadcast_root(R.at(k)), s2 = broadcast_root(R.at(2 * k)),
                s3 = broadcast_root(R.at(2 * k + 1));
@@ -104,10 +152,9 @@ ZP_AVX2_INLINE static inline void radix4_loop_v4(AliasD *a, i64 h, i64 k,
   }
 }
 
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_TARGET_AVX2 static inline void radix4_v4(AliasD *a, i64 h, i64 k,
-                                            const RootTableD &R,
-                                            const VecOpsD &o) {
+                                            const Table &R, const VecOpsD &o) {
   if (k == 0)
     radix4_loop_v4<inverse, true>(a, h, k, R, o);
   else
@@ -116,9 +163,9 @@ ZP_TARGET_AVX2 static inline void radix4_v4(AliasD *a, i64 h, i64 k,
 
 // One level: `blocks` blocks of 4h words from block kb on, in one loop
 // (the blocks of 32 and 64 words take only two or four steps each).
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_TARGET_AVX2 static inline void radix4_level_v4(AliasD *a, i64 blocks, i64 h,
-                                                  i64 kb, const RootTableD &R,
+                                                  i64 kb, const Table &R,
                                                   const VecOpsD &o) {
   i64 j = 0;
   if (kb == 0) {
@@ -143,38 +190,139 @@ ZP_TARGET_AVX2 static inline void transpose_v4(V4 &v0, V4 &v1, V4 &v2, V4 &v3) {
 
 // Lanes of the roots of the four blocks of 4 words from block k on: their
 // own roots k .. k + 3 and the children 2k, 2k + 2, ... and 2k + 1, ....
-ZP_TARGET_AVX2 static inline void four_block_roots(const AliasD *t, i64 k,
-                                                   V4 &s1, V4 &s2, V4 &s3) {
-  s1 = _mm256_loadu_pd(t + k);
-  V4 r0 = _mm256_loadu_pd(t + 2 * k), r1 = _mm256_loadu_pd(t + 2 * k + 4);
-  s2 = _mm256_permute4x64_pd(_mm256_unpacklo_pd(r0, r1), 0xD8);
-  s3 = _mm256_permute4x64_pd(_mm256_unpackhi_pd(r0, r1), 0xD8);
+template <class Table>
+ZP_TARGET_AVX2 static inline void four_block_roots(const Table &R, i64 k,
+                                                   RootV4 &s1, RootV4 &s2,
+                                                   RootV4 &s3) {
+  root_lanes(R, k, s1.w, s1.wq);
+  V4 w0, q0, w1, q1;
+  root_lanes(R, 2 * k, w0, q0);
+  root_lanes(R, 2 * k + 4, w1, q1);
+  s2.w = _mm256_permute4x64_pd(_mm256_unpacklo_pd(w0, w1), 0xD8);
+  s3.w = _mm256_permute4x64_pd(_mm256_unpackhi_pd(w0, w1), 0xD8);
+  s2.wq = _mm256_permute4x64_pd(_mm256_unpacklo_pd(q0, q1), 0xD8);
+  s3.wq = _mm256_permute4x64_pd(_mm256_unpackhi_pd(q0, q1), 0xD8);
 }
 
-// The same for two blocks of 8 words, each root in two lanes.
-ZP_TARGET_AVX2 static inline void two_block_roots(const AliasD *t, i64 k,
-                                                  V4 &s1, V4 &s2, V4 &s3) {
-  s1 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loaddup_pd(t + k)),
-                            _mm_loaddup_pd(t + k + 1), 1);
-  V4 r = _mm256_loadu_pd(t + 2 * k);
-  s2 = _mm256_movedup_pd(r);
-  s3 = _mm256_permute_pd(r, 0xF);
+// The same for two blocks of 8 words (k even), each root in two lanes.
+template <class Table>
+ZP_TARGET_AVX2 static inline void two_block_roots(const Table &R, i64 k,
+                                                  RootV4 &s1, RootV4 &s2,
+                                                  RootV4 &s3) {
+  const RootD x = R.at(k), y = R.at(k + 1);
+  s1.w = _mm256_setr_pd(x.w, x.w, y.w, y.w);
+  s1.wq = _mm256_setr_pd(x.wq, x.wq, y.wq, y.wq);
+  V4 w, q;
+  root_lanes(R, 2 * k, w, q);
+  s2.w = _mm256_movedup_pd(w);
+  s3.w = _mm256_permute_pd(w, 0xF);
+  s2.wq = _mm256_movedup_pd(q);
+  s3.wq = _mm256_permute_pd(q, 0xF);
+}
+
+// The roots of radix4_16_v4 for block k of 16 words: its own (t) and
+// those of its four blocks of 4 (s).
+template <class Table>
+ZP_AVX2_INLINE static inline void sixteen_roots(const Table &R, i64 k,
+                                                RootV4 &t1, RootV4 &t2,
+                                                RootV4 &t3, RootV4 &s1,
+                                                RootV4 &s2, RootV4 &s3) {
+  t1 = broadcast_root(R.at(k));
+  t2 = broadcast_root(R.at(2 * k));
+  t3 = broadcast_root(R.at(2 * k + 1));
+  four_block_roots(R, 4 * k, s1, s2, s3);
+}
+
+// The same read backwards: with j the index read for k >= 1, that for 2k
+// is 2j + 1, for 2k + 1 it is 2j, and the 2^c entries from 2^c k are read
+// from 2^c j upwards (each level is reversed as a whole).
+ZP_AVX2_INLINE static inline void sixteen_roots(const MirrorTableD &R, i64 k,
+                                                RootV4 &t1, RootV4 &t2,
+                                                RootV4 &t3, RootV4 &s1,
+                                                RootV4 &s2, RootV4 &s3) {
+  if (k == 0) {
+    t1 = broadcast_root(R.at(0));
+    t2 = broadcast_root(R.at(0));
+    t3 = broadcast_root(R.at(1));
+    four_block_roots(R, 0, s1, s2, s3);
+    return;
+  }
+  const i64 j = MirrorTableD::mirror_index(k);
+  t1 = broadcast_root(RootD{R.w[j], R.wq[j]});
+  t2 = broadcast_root(RootD{R.w[2 * j + 1], R.wq[2 * j + 1]});
+  t3 = broadcast_root(RootD{R.w[2 * j], R.wq[2 * j]});
+  s1.w = _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + 4 * j), 0x1B);
+  s1.wq = _mm256_permute4x64_pd(_mm256_loadu_pd(R.wq + 4 * j), 0x1B);
+  // Entries 8k + i at 8j + 7 - i: A = 8j .. 8j + 3, B = 8j + 4 .. 8j + 7,
+  // s2 = (B3, B1, A3, A1) and s3 = (B2, B0, A2, A0).
+  const V4 aw = _mm256_loadu_pd(R.w + 8 * j),
+           bw = _mm256_loadu_pd(R.w + 8 * j + 4);
+  const V4 aq = _mm256_loadu_pd(R.wq + 8 * j),
+           bq = _mm256_loadu_pd(R.wq + 8 * j + 4);
+  s2.w = _mm256_permute4x64_pd(_mm256_unpackhi_pd(bw, aw), 0x72);
+  s3.w = _mm256_permute4x64_pd(_mm256_unpacklo_pd(bw, aw), 0x72);
+  s2.wq = _mm256_permute4x64_pd(_mm256_unpackhi_pd(bq, aq), 0x72);
+  s3.wq = _mm256_permute4x64_pd(_mm256_unpacklo_pd(bq, aq), 0x72);
+}
+
+// The roots of radix4_8_pairs_v4 for blocks k and k + 1 of 8 words (k
+// even): their own (s) and their radix-2 pairs' from 4k on (pairs 0, 1, 4,
+// 5 and 2, 3, 6, 7).
+template <class Table>
+ZP_AVX2_INLINE static inline void eight_pair_roots(const Table &R, i64 k,
+                                                   RootV4 &s1, RootV4 &s2,
+                                                   RootV4 &s3, RootV4 &p01,
+                                                   RootV4 &p23) {
+  two_block_roots(R, k, s1, s2, s3);
+  V4 w0, q0, w1, q1;
+  root_lanes(R, 4 * k, w0, q0);
+  root_lanes(R, 4 * k + 4, w1, q1);
+  p01 = {_mm256_permute2f128_pd(w0, w1, 0x20),
+         _mm256_permute2f128_pd(q0, q1, 0x20)};
+  p23 = {_mm256_permute2f128_pd(w0, w1, 0x31),
+         _mm256_permute2f128_pd(q0, q1, 0x31)};
+}
+
+// The same read backwards (j the index read for k, odd): k and k + 1 at j
+// and j - 1, 2k + i at 2j + 1 - i, and 4k + i at 4j + 3 - i, from A = 4j -
+// 4 .. 4j - 1 and B = 4j .. 4j + 3.
+ZP_AVX2_INLINE static inline void eight_pair_roots(const MirrorTableD &R, i64 k,
+                                                   RootV4 &s1, RootV4 &s2,
+                                                   RootV4 &s3, RootV4 &p01,
+                                                   RootV4 &p23) {
+  if (k == 0) return eight_pair_roots<MirrorTableD>(R, k, s1, s2, s3, p01, p23);
+  const i64 j = MirrorTableD::mirror_index(k);
+  // (j - 1, j) as (j, j, j - 1, j - 1).
+  s1.w = _mm256_permute4x64_pd(
+      _mm256_castpd128_pd256(_mm_loadu_pd(R.w + j - 1)), 0x05);
+  s1.wq = _mm256_permute4x64_pd(
+      _mm256_castpd128_pd256(_mm_loadu_pd(R.wq + j - 1)), 0x05);
+  // X = 2j - 2 .. 2j + 1: s2 = (X3, X3, X1, X1), s3 = (X2, X2, X0, X0).
+  const V4 xw = _mm256_loadu_pd(R.w + 2 * j - 2),
+           xq = _mm256_loadu_pd(R.wq + 2 * j - 2);
+  s2 = {_mm256_permute4x64_pd(xw, 0x5F), _mm256_permute4x64_pd(xq, 0x5F)};
+  s3 = {_mm256_permute4x64_pd(xw, 0x0A), _mm256_permute4x64_pd(xq, 0x0A)};
+  // p01 = (B3, B2, A3, A2), p23 = (B1, B0, A1, A0).
+  const V4 aw = _mm256_loadu_pd(R.w + 4 * j - 4),
+           bw = _mm256_loadu_pd(R.w + 4 * j);
+  const V4 aq = _mm256_loadu_pd(R.wq + 4 * j - 4),
+           bq = _mm256_loadu_pd(R.wq + 4 * j);
+  p01 = {_mm256_permute_pd(_mm256_permute2f128_pd(bw, aw, 0x31), 0x5),
+         _mm256_permute_pd(_mm256_permute2f128_pd(bq, aq, 0x31), 0x5)};
+  p23 = {_mm256_permute_pd(_mm256_permute2f128_pd(bw, aw, 0x20), 0x5),
+         _mm256_permute_pd(_mm256_permute2f128_pd(bq, aq, 0x20), 0x5)};
 }
 
 // Block k of 16 words (the level of 16, then blocks 4k .. 4k + 3 of 4);
 // `first` is block 0.
 
-template <bool inverse, bool first>
-ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k,
-                                               const RootTableD &R,
+template <bool inverse, bool first, class Table>
+ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k, const Table &R,
                                                const VecOpsD &o) {
   V4 v0 = _mm256_loadu_pd(a), v1 = _mm256_loadu_pd(a + 4);
   V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
-  const RootV4 t1 = broadcast_root(R.at(k)), t2 = broadcast_root(R.at(2 * k)),
-               t3 = broadcast_root(R.at(2 * k + 1));
-  RootV4 s1, s2, s3;
-  four_block_roots(R.w, 4 * k, s1.w, s2.w, s3.w);
-  four_block_roots(R.wq, 4 * k, s1.wq, s2.wq, s3.wq);
+  RootV4 t1, t2, t3, s1, s2, s3;
+  sixteen_roots(R, k, t1, t2, t3, s1, s2, s3);
   if (inverse) {
     transpose_v4(v0, v1, v2, v3);
     inv_butterfly_d<false>(o, v0, v1, v2, v3, s1, s2, s3);
@@ -193,9 +341,9 @@ ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k,
 }
 
 // Blocks kb .. kb + count - 1 of 16 words.
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_TARGET_AVX2 static inline void radix4_16_run_v4(AliasD *a, i64 count, i64 kb,
-                                                   const RootTableD &R,
+                                                   const Table &R,
                                                    const VecOpsD &o) {
   i64 j = 0;
   if (kb == 0) {
@@ -208,9 +356,9 @@ ZP_TARGET_AVX2 static inline void radix4_16_run_v4(AliasD *a, i64 count, i64 kb,
 // Blocks k and k + 1 of 8 words, then their radix-2 pairs from k0 = 4k
 // on.  c[j] holds quarter j (two words) of both blocks; the pairs are then
 // split into their even and odd words.
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_AVX2_INLINE static inline void radix4_8_pairs_v4(AliasD *a, i64 k,
-                                                    const RootTableD &R,
+                                                    const Table &R,
                                                     const VecOpsD &o) {
   V4 v0 = _mm256_loadu_pd(a), v1 = _mm256_loadu_pd(a + 4);
   V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
@@ -218,15 +366,9 @@ ZP_AVX2_INLINE static inline void radix4_8_pairs_v4(AliasD *a, i64 k,
   V4 c1 = _mm256_permute2f128_pd(v0, v2, 0x31);  // 2, 3, 10, 11
   V4 c2 = _mm256_permute2f128_pd(v1, v3, 0x20);  // 4, 5, 12, 13
   V4 c3 = _mm256_permute2f128_pd(v1, v3, 0x31);  // 6, 7, 14, 15
-  RootV4 s1, s2, s3;
-  two_block_roots(R.w, k, s1.w, s2.w, s3.w);
-  two_block_roots(R.wq, k, s1.wq, s2.wq, s3.wq);
   // Pairs 0, 1, 4, 5 are in (c0, c1), pairs 2, 3, 6, 7 in (c2, c3).
-  const i64 k0 = 4 * k;
-  const RootV4 p01 = {_mm256_loadu2_m128d(R.w + k0 + 4, R.w + k0),
-                      _mm256_loadu2_m128d(R.wq + k0 + 4, R.wq + k0)};
-  const RootV4 p23 = {_mm256_loadu2_m128d(R.w + k0 + 6, R.w + k0 + 2),
-                      _mm256_loadu2_m128d(R.wq + k0 + 6, R.wq + k0 + 2)};
+  RootV4 s1, s2, s3, p01, p23;
+  eight_pair_roots(R, k, s1, s2, s3, p01, p23);
   // Block 0 shares its vectors with block 1: no shortcut for its roots.
   if (!inverse) fwd_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
   V4 x01 = _mm256_unpacklo_pd(c0, c1), y01 = _mm256_unpackhi_pd(c0, c1);
@@ -250,10 +392,9 @@ ZP_AVX2_INLINE static inline void radix4_8_pairs_v4(AliasD *a, i64 k,
 }
 
 // The blocks of 8 words from kb on, in pairs, `count` pairs.
-template <bool inverse>
+template <bool inverse, class Table>
 ZP_TARGET_AVX2 static inline void radix4_8_pairs_run_v4(AliasD *a, i64 count,
-                                                        i64 kb,
-                                                        const RootTableD &R,
+                                                        i64 kb, const Table &R,
                                                         const VecOpsD &o) {
   for (i64 j = 0; j < count; j++)
     radix4_8_pairs_v4<inverse>(a + 16 * j, kb + 2 * j, R, o);
@@ -280,7 +421,7 @@ ZP_TARGET_AVX2 static inline void fwd_block_v4(AliasD *a, i64 S, i64 k,
 }
 
 ZP_TARGET_AVX2 static inline void inv_block_v4(AliasD *a, i64 S, i64 k,
-                                               const RootTableD &R,
+                                               const MirrorTableD &R,
                                                const VecOpsD &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
@@ -303,7 +444,7 @@ ZP_TARGET_AVX2 static inline void fwd_depth_first_v4(AliasD *a, i64 S, i64 k,
 }
 
 ZP_TARGET_AVX2 static inline void inv_depth_first_v4(AliasD *a, i64 S, i64 k,
-                                                     const RootTableD &R,
+                                                     const MirrorTableD &R,
                                                      const VecOpsD &o) {
   if (S <= kAvx2IterBlock) return inv_block_v4(a, S, k, R, o);
   for (i64 c = 0; c < 4; c++)
@@ -335,7 +476,7 @@ ZP_TARGET_AVX2 static inline void avx2_forward_d(AliasD *a, i64 M, const u64 *T,
 ZP_TARGET_AVX2 static inline void avx2_inverse_d(AliasD *a, i64 M,
                                                  const u64 *Ti,
                                                  const NttPrime &P) {
-  const RootTableD R = avx2_table(Ti, M);
+  const MirrorTableD R = avx2_mirror_table(Ti, M, P.m.q);
   if (M >= 16) return inv_depth_first_v4(a, M, 0, R, vec_ops_d(P));
   double b[8];
   __builtin_memcpy(b, a, (size_t)M * sizeof(double));
@@ -359,7 +500,7 @@ ZP_TARGET_AVX2 static inline void avx2_forward_quarters_d(AliasD *a, i64 M,
 ZP_TARGET_AVX2 static inline void avx2_inverse_quarters_d(AliasD *a, i64 M,
                                                           const u64 *Ti,
                                                           const NttPrime &P) {
-  const RootTableD R = avx2_table(Ti, M);
+  const MirrorTableD R = avx2_mirror_table(Ti, M, P.m.q);
   const VecOpsD o = vec_ops_d(P);
   for (i64 c = 0; c < 4; c++)
     inv_depth_first_v4(a + c * (M / 4), M / 4, c, R, o);
@@ -370,19 +511,18 @@ static inline double signed_residue(u64 x, u64 q) {
   return x > q / 2 ? (double)x - (double)q : (double)x;
 }
 
-// The table for transforms of M words: T[k] = w_{2^(d+1)}^rev_d(k) built
-// from T[0] = 1 by T[2^d + i] = w_{2^(d+2)} T[i], each product brought
-// into [-q/2, q/2], then every quotient.  The inverse table takes the
-// inverted roots.  M words (one when M = 1).
+// The table for transforms of M words, forward and inverse: T[k] =
+// w_{2^(d+1)}^rev_d(k) built from T[0] = 1 by T[2^d + i] = w_{2^(d+2)}
+// T[i], each product brought into [-q/2, q/2], then every quotient.  M
+// words (one when M = 1).
 ZP_TARGET_AVX2 static inline void avx2_build_roots(u64 *T, i64 M,
-                                                   const NttPrime &P,
-                                                   bool inverse) {
+                                                   const NttPrime &P) {
   const i64 half = M / 2;
   if (half <= 0) {
     T[0] = 0;
     return;
   }
-  const u64 *w = inverse ? P.iroot : P.root;
+  const u64 *w = P.root;
   AliasD *r = (AliasD *)T, *rq = r + half;
   const PrimeV4 m = prime_v4(P.m.q);
   const double q = m.sq;

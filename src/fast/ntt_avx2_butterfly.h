@@ -75,9 +75,11 @@ ZP_TARGET_AVX2 static inline void fwd_butterfly_d(
   a3 = o.sub(b2, v);
 }
 
-// The inverse of fwd_butterfly_d times 4, with inverted roots.  The sums
-// are reduced, the differences (below 4q) multiplied: b1, b3 <= 3q / 4 and
-// outputs below 3q / 2.
+// The inverse of fwd_butterfly_d times 4.  Its roots are the inverted ones
+// negated (the inverse transforms read the forward table mirrored,
+// ntt_avx2.h), so each product takes its difference the other way round.
+// The sums are reduced, the differences (below 4q) multiplied: b1, b3 <=
+// 3q / 4 and outputs below 3q / 2.
 template <bool first, class Ops>
 ZP_TARGET_AVX2 static inline void inv_butterfly_d(
     const Ops &o, typename Ops::V &a0, typename Ops::V &a1, typename Ops::V &a2,
@@ -85,17 +87,17 @@ ZP_TARGET_AVX2 static inline void inv_butterfly_d(
     const typename Ops::Root &s2, const typename Ops::Root &s3) {
   typedef typename Ops::V V;
   V b0 = o.reduce(o.add(a0, a1)), b2 = o.reduce(o.add(a2, a3));
-  V b1 = first ? o.reduce(o.sub(a0, a1)) : o.mul(o.sub(a0, a1), s2);
-  V b3 = o.mul(o.sub(a2, a3), s3);
+  V b1 = first ? o.reduce(o.sub(a0, a1)) : o.mul(o.sub(a1, a0), s2);
+  V b3 = o.mul(o.sub(a3, a2), s3);
   a0 = o.add(b0, b2);
   if (first) {
     a2 = o.sub(b0, b2);
     a1 = o.add(b1, b3);
     a3 = o.sub(b1, b3);
   } else {
-    a2 = o.mul(o.sub(b0, b2), s1);
+    a2 = o.mul(o.sub(b2, b0), s1);
     a1 = o.add(b1, b3);
-    a3 = o.mul(o.sub(b1, b3), s1);
+    a3 = o.mul(o.sub(b3, b1), s1);
   }
 }
 
@@ -109,12 +111,13 @@ ZP_TARGET_AVX2 static inline void fwd_pair_d(const Ops &o, typename Ops::V &x,
   y = o.sub(x0, t);
 }
 
+// The inverse pair, w the inverted root negated.
 template <class Ops>
 ZP_TARGET_AVX2 static inline void inv_pair_d(const Ops &o, typename Ops::V &x,
                                              typename Ops::V &y,
                                              const typename Ops::Root &w) {
   typename Ops::V u = o.reduce(o.add(x, y));
-  y = o.mul(o.sub(x, y), w);
+  y = o.mul(o.sub(y, x), w);
   x = u;
 }
 

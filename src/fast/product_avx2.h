@@ -243,7 +243,7 @@ ZP_TARGET_AVX2 static inline void inverse_store_one_v4(AliasD *d, i64 n,
   const i64 h = M / 4;
   const RootV4 scale = broadcast_root(inverse_scale(t, P));
   const RootV4 one = broadcast_root(RootD{1, 1 / m.sq});
-  const RootV4 w4i = broadcast_root(avx2_table(Ti, M).at(1));
+  const RootV4 w4i = broadcast_root(avx2_mirror_table(Ti, M, P.m.q).at(1));
   // Outputs below 5q / 4, below 5q / 8 after the scaling.
   for (i64 i = 0; i < h && i < n; i += 4) {
     V4 a0 = _mm256_loadu_pd(d + i), a1 = _mm256_loadu_pd(d + h + i);
@@ -296,8 +296,44 @@ ZP_TARGET_AVX2 static inline void avx2_inverse_store(u64 *a, i64 n,
   untwist_v4<false>(d, n, M, e2, top, scale, w3i, z1, z2, m, out);
 }
 
+// The coefficients modulo p < 2^50 in the same lanes as their digits: each
+// digit reduced modulo p (below p / 2 + 1) times Qj = q0 ... q_{j-1} mod p
+// by mulc (below p / 2 + p / 32 + 1), the sum (below 2.2 p for four digits)
+// reduced once more.  Doubles work modulo any p from 3 on.
+struct GarnerLanes {
+  PrimeV4 m;
+  RootV4 Q[kMaxPrimes];  // Q[0] unused: Q0 = 1
+};
+
+static inline bool garner_in_lanes(u64 p) {
+  return p >= 3 && p < ((u64)1 << 50);
+}
+
+ZP_TARGET_AVX2 static inline GarnerLanes garner_lanes_init(u64 p) {
+  GarnerLanes g;
+  g.m = prime_v4(p);
+  u64 prefix = 1;
+  for (int j = 0; j < kMaxPrimes; j++) {
+    g.Q[j] = broadcast_root(root_d(prefix, p));
+    prefix = (u64)((u128)prefix * (kNttPrimes[j].m.q % p) % p);
+  }
+  return g;
+}
+
+template <int r>
+ZP_TARGET_AVX2 static inline V4 garner_lanes(const GarnerLanes &g, V4 v0, V4 v1,
+                                             V4 v2, V4 v3) {
+  const PrimeV4 &m = g.m;
+  V4 S = _mm256_add_pd(reduce_v4(v0, m), mulc_v4(reduce_v4(v1, m), g.Q[1], m));
+  S = _mm256_add_pd(S, mulc_v4(reduce_v4(v2, m), g.Q[2], m));
+  if (r == 4) S = _mm256_add_pd(S, mulc_v4(reduce_v4(v3, m), g.Q[3], m));
+  return reduce_v4(S, m);
+}
+
 // Garner's digits of crt.h four at a time, in doubles: each digit is one
-// product by a constant of the primes of a difference below 3q / 2.
+// product by a constant of the primes of a difference below 3q / 2.  Below
+// 2^50 the coefficients follow in the lanes too (garner_lanes); above,
+// word by word (garner_modp).
 template <int r>
 ZP_TARGET_AVX2 static inline void avx2_crt_join(const u64 *const y[], i64 n,
                                                 u64 p, i64 *C) {
@@ -314,7 +350,9 @@ ZP_TARGET_AVX2 static inline void avx2_crt_join(const u64 *const y[], i64 n,
   const RootV4 q01_3 = broadcast_root(root_d(q01_3w, q3));
   const RootV4 inv3 = broadcast_root(
       root_d(const_powmod(const_mulmod(q01_3w, q2 % q3, q3), q3 - 2, q3), q3));
+  const bool in_lanes = garner_in_lanes(p);
   const GarnerModP g = garner_modp_init(p);
+  const GarnerLanes gl = garner_lanes_init(in_lanes ? p : 3);
   // The digits of a run of coefficients first, then their combination: the
   // digits' chain of products is long, and runs keep it off the critical
   // path of the scalar combination.
@@ -331,18 +369,26 @@ ZP_TARGET_AVX2 static inline void avx2_crt_join(const u64 *const y[], i64 n,
       V4 v1 = nonneg_v4(mulc_v4(_mm256_sub_pd(y1, y0), inv01, m1), m1);
       V4 H2 = reduce_v4(_mm256_add_pd(y0, mulc_v4(v1, q0_2, m2)), m2);
       V4 v2 = nonneg_v4(mulc_v4(_mm256_sub_pd(y2, H2), inv2, m2), m2);
-      _mm256_store_si256((__m256i *)(v[0] + j), v4_to_words(y0));
-      _mm256_store_si256((__m256i *)(v[1] + j), v4_to_words(v1));
-      _mm256_store_si256((__m256i *)(v[2] + j), v4_to_words(v2));
+      V4 v3 = _mm256_setzero_pd();
       if (r == 4) {
         V4 y3 = words_to_v4(load_words(y[3], n - 1, i));
         V4 H3 = _mm256_add_pd(_mm256_add_pd(y0, mulc_v4(v1, q0_3, m3)),
                               mulc_v4(v2, q01_3, m3));
         H3 = reduce_v4(H3, m3);
-        V4 v3 = nonneg_v4(mulc_v4(_mm256_sub_pd(y3, H3), inv3, m3), m3);
-        _mm256_store_si256((__m256i *)(v[r - 1] + j), v4_to_words(v3));
+        v3 = nonneg_v4(mulc_v4(_mm256_sub_pd(y3, H3), inv3, m3), m3);
       }
+      if (in_lanes) {
+        store_canonical((u64 *)C + i, garner_lanes<r>(gl, y0, v1, v2, v3),
+                        n - i, gl.m);
+        continue;
+      }
+      _mm256_store_si256((__m256i *)(v[0] + j), v4_to_words(y0));
+      _mm256_store_si256((__m256i *)(v[1] + j), v4_to_words(v1));
+      _mm256_store_si256((__m256i *)(v[2] + j), v4_to_words(v2));
+      if (r == 4)
+        _mm256_store_si256((__m256i *)(v[r - 1] + j), v4_to_words(v3));
     }
+    if (in_lanes) continue;
     for (i64 l = 0; l < run; l++)
       C[i0 + l] =
           (i64)garner_modp<r>(g, v[0][l], v[1][l], v[2][l], v[r - 1][l]);
@@ -357,10 +403,14 @@ ZP_TARGET_AVX2 static inline void avx2_crt(const u64 *const y[], int r, i64 n,
     avx2_crt_join<4>(y, n, p, C);
 }
 
-ZP_TARGET_AVX2 static inline void avx2_invert_roots(u64 *T, i64 M,
-                                                    const NttPrime &P) {
-  avx2_build_roots(T, M, P, true);
+// The inverse transforms read the forward table (ntt_avx2.h): nothing to
+// build or invert.
+static inline void avx2_build_either_roots(u64 *T, i64 M, const NttPrime &P,
+                                           bool) {
+  avx2_build_roots(T, M, P);
 }
+
+static inline void avx2_invert_roots(u64 *, i64, const NttPrime &) {}
 
 // The pointwise products, then the inverse and the store.
 ZP_TARGET_AVX2 static inline void avx2_multiply_inverse_store(
@@ -375,7 +425,7 @@ ZP_TARGET_AVX2 static inline void avx2_multiply_inverse_store(
 
 constexpr TransformKernel kAvx2Kernel = {"avx2",
                                          truncated_length,
-                                         avx2_build_roots,
+                                         avx2_build_either_roots,
                                          avx2_invert_roots,
                                          no_fixed_roots,
                                          avx2_load_forward,

@@ -3,8 +3,7 @@
 // remainders over their moduli) on signed residues in doubles.
 //
 // The root r_k of block k is T[k / 2] for even k and -T[k / 2] for odd k
-// (r_0 = 1).  The inverse table holds the inverses of the forward roots in
-// the same places, so the join inverts the few it needs.
+// (r_0 = 1); the inverse transforms read the same table.
 #ifndef ZPOLY64_FAST_TRUNCATED_AVX2_H
 #define ZPOLY64_FAST_TRUNCATED_AVX2_H
 
@@ -20,14 +19,10 @@ static inline u64 canonical_of_d(double x, u64 q) {
   return v < 0 ? (u64)(v + (i64)q) : (u64)v;
 }
 
-// r_k from the forward table, or from the inverse table by inversion.
-static inline u64 avx2_block_root(const u64 *T, i64 k, u64 q, bool inverted) {
+// r_k from the table.
+static inline u64 avx2_block_root(const u64 *T, i64 k, u64 q) {
   const i64 j = k / 2;
-  u64 s = 1;
-  if (j > 0) {
-    s = canonical_of_d(((const AliasD *)T)[j], q);
-    if (inverted) s = const_powmod(s, q - 2, q);
-  }
+  const u64 s = j > 0 ? canonical_of_d(((const AliasD *)T)[j], q) : 1;
   return (k & 1) ? q - s : s;
 }
 
@@ -48,7 +43,7 @@ ZP_TARGET_AVX2 static inline void avx2_fwd_block_k(AliasD *a, i64 S, i64 k,
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inv_block_k(AliasD *a, i64 S, i64 k,
-                                                   const RootTableD &R,
+                                                   const MirrorTableD &R,
                                                    const NttPrime &P) {
   if (S >= 16) return inv_depth_first_v4(a, S, k, R, vec_ops_d(P));
   double b[8];
@@ -135,8 +130,8 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
       _mm256_storeu_pd(d + j, reduced_at(A, dA, j, c32, m));
     for (int i = 1; i < count; i++) {
       AliasD *blk = d + b[i].offset;
-      fold_reduced_v4(d, dA, blk, b[i].size,
-                      avx2_block_root(T, b[i].index, q, false), m);
+      fold_reduced_v4(d, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q),
+                      m);
       avx2_fwd_block_k(blk, b[i].size, b[i].index, R, P);
     }
     avx2_fwd_block_k(d, S0, 0, R, P);
@@ -144,8 +139,8 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
   }
   for (int i = 0; i < count; i++) {
     AliasD *blk = d + b[i].offset;
-    fold_words_v4(A, dA, blk, b[i].size,
-                  avx2_block_root(T, b[i].index, q, false), m, c32);
+    fold_words_v4(A, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q), m,
+                  c32);
     avx2_fwd_block_k(blk, b[i].size, b[i].index, R, P);
   }
 }
@@ -181,8 +176,7 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_join(AliasD *d, i64 n,
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
   u64 r[kMaxBlocks];
-  for (int i = 0; i < count; i++)
-    r[i] = avx2_block_root(Ti, b[i].index, q, true);
+  for (int i = 0; i < count; i++) r[i] = avx2_block_root(Ti, b[i].index, q);
   const i64 S0 = b[0].size;
   const RootV4 s0 = broadcast_root(root_of(inv_pow2(P, ceil_log2(S0)), q));
   for (int i = 1; i < count; i++) {
@@ -258,7 +252,7 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_join(AliasD *d, i64 n,
 ZP_TARGET_AVX2 static inline void avx2_truncated_inverse_store(
     u64 *a, i64 n, TransformLength t, const NttPrime &P, const u64 *Ti,
     u64 *out) {
-  const RootTableD R = avx2_table(Ti, t.M());
+  const MirrorTableD R = avx2_mirror_table(Ti, t.M(), P.m.q);
   AliasD *d = (AliasD *)a;
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
