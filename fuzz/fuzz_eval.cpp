@@ -13,7 +13,7 @@ using namespace zptest;
 namespace {
 
 void eval(Input &in, int64_t p) {
-  int dA = in.range(-1, 50), n = in.range(0, 8);
+  int dA = in.range(-1, 100), n = in.range(0, 8);
   Poly a = in.poly(dA, p, in.flag());
   Poly x((size_t)n);
   for (auto &v : x) v = in.flag() ? in.residue(p) : (int64_t)(in.u64() >> 1);

@@ -1,15 +1,19 @@
-// poleval64s and its kernels (internal/eval_kernels.h): the one Horner
-// chain and the eight interleaved chains, each called directly at every
-// degree up to a few blocks past the crossover, against the unsigned
-// __int128 Horner of polyref.h and against FLINT.  The chains' degrees cover
-// every fill of the top block (1 to 8 coefficients) and both variants of
-// the step: the lazy one below 2^62 and the reduced one, which is right
-// for any p and so is run at every prime.
+// poleval64s and its kernels (internal/eval_kernels.h, eval_avx2.h): the
+// one Horner chain, the eight interleaved chains and the 32 chains in
+// lanes of doubles (p from 3 to 2^50, on processors with AVX2), each called
+// directly at every degree up to a few blocks past the crossover, against
+// the unsigned __int128 Horner of polyref.h and against FLINT.  The chains'
+// degrees cover every fill of the top block (1 to 8 coefficients, 1 to 32
+// for the lanes) and both variants of the scalar step: the lazy one below
+// 2^62 and the reduced one, which is right for any p and so is run at
+// every prime.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "guarded.h"
+#include "internal/cpu.h"
+#include "internal/eval_avx2.h"
 #include "internal/eval_kernels.h"
 #include "internal/thresholds.h"
 #include "polyref.h"
@@ -59,6 +63,14 @@ const Kernel kKernels[] = {
      [](const int64_t *A, int dA, int64_t x, int64_t p) {
        return zp::eval_eight_chains<false>(A, dA, (uint64_t)x, (uint64_t)p);
      }},
+    {"chains in lanes",
+     [](int dA, int64_t x, int64_t p) {
+       return dA >= 0 && x < p && zp::eval_in_lanes((uint64_t)p) &&
+              zp::have_avx2_fma();
+     },
+     [](const int64_t *A, int dA, int64_t x, int64_t p) {
+       return zp::eval_lanes(A, dA, (uint64_t)x, (uint64_t)p);
+     }},
 };
 
 // Checks every applicable kernel on (a, x, p) against the reference.
@@ -79,7 +91,10 @@ void check_all(const Poly &a, int64_t x, int64_t p, const char *what,
 std::vector<int> boundary_degrees() {
   std::vector<int> ds;
   for (int d = 0; d <= 3 * 8 + zp::kEvalChainsMin; d++) ds.push_back(d);
-  for (int d : {63, 64, 65, 255, 1000, 4097}) ds.push_back(d);
+  // The lanes' blocks of 32 and their crossover.
+  for (int d :
+       {31, 32, 33, 63, 64, 65, 95, 96, 97, 127, 128, 129, 255, 1000, 4097})
+    ds.push_back(d);
   return ds;
 }
 

@@ -12,7 +12,7 @@
 #ifndef ZPOLY64_FAST_NTT_AVX2_H
 #define ZPOLY64_FAST_NTT_AVX2_H
 
-#include "fast/modq_avx2.h"
+#include "internal/modq_avx2.h"
 #include "fast/ntt_avx2_butterfly.h"
 #include "fast/ntt_primes.h"
 

@@ -11,7 +11,7 @@
 #ifndef ZPOLY64_FAST_NTT_AVX2_BUTTERFLY_H
 #define ZPOLY64_FAST_NTT_AVX2_BUTTERFLY_H
 
-#include "fast/modq_avx2.h"
+#include "internal/modq_avx2.h"
 
 namespace zp {
 namespace fast {

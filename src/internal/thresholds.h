@@ -45,6 +45,15 @@ constexpr i64 kSqrAvx2Min = 40;
 // Degree 13 leaves a margin: the two are within noise at 12.
 constexpr int kEvalChainsMin = 14;
 
+// Coefficients from which poleval64s at p below 2^50 runs its chains in the
+// lanes of doubles (eval_avx2.h), when the processor has AVX2 and FMA.
+// Cycles per call (perf stat) on an AMD EPYC (Zen 4), 2^50 - 27, the lanes
+// against the eight chains: degree 13: 250 / 228, 15: 225 / 240,
+// 23: 200 / 241, 47: 264 / 334, 1000: 1175 / 3577.  The lanes' setup is
+// the chain of five squarings to x^32; below a full block of 32 their
+// loads take the short path.
+constexpr int kEvalLanesMin = 24;
+
 }  // namespace zp
 
 #endif

@@ -1,4 +1,5 @@
-// Arithmetic modulo a transform prime q < 2^50 in double precision, on
+// Arithmetic modulo q < 2^50 (a transform prime, or the p of an
+// evaluation) in double precision, on
 // four lanes of AVX2 (with FMA) or on one double: residues are signed
 // integers held exactly in doubles (|x| < 2^53, about 8q), so no lane ever
 // leaves the floating-point unit between the load and the store.
@@ -17,19 +18,18 @@
 // -ffast-math.
 //
 // Every vector function needs avx2 and fma, which the caller checks
-// (kernel_choice.h).
-#ifndef ZPOLY64_FAST_MODQ_AVX2_H
-#define ZPOLY64_FAST_MODQ_AVX2_H
+// (have_avx2_fma in cpu.h).
+#ifndef ZPOLY64_INTERNAL_MODQ_AVX2_H
+#define ZPOLY64_INTERNAL_MODQ_AVX2_H
 
 #include <immintrin.h>
 
-#include "fast/montgomery.h"
 #include "internal/assert.h"
+#include "internal/word.h"
 
 #define ZP_TARGET_AVX2 __attribute__((target("avx2,fma")))
 
 namespace zp {
-namespace fast {
 
 typedef __m256d V4;
 
@@ -163,7 +163,6 @@ static inline u64 d_as_word(double d) {
   return x;
 }
 
-}  // namespace fast
 }  // namespace zp
 
 #endif
