@@ -12,9 +12,9 @@
 #ifndef ZPOLY64_FAST_NTT_AVX2_H
 #define ZPOLY64_FAST_NTT_AVX2_H
 
-#include "internal/modq_avx2.h"
 #include "fast/ntt_avx2_butterfly.h"
 #include "fast/ntt_primes.h"
+#include "internal/modq_avx2.h"
 
 namespace zp {
 namespace fast {
@@ -323,8 +323,8 @@ ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k, const Table &R,
   V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
   RootV4 t1, t2, t3, s1, s2, s3;
   sixteen_roots(R, k, t1, t2, t3, s1, s2, s3);
+  // The transform's outputs stay transposed (kernel_order below).
   if (inverse) {
-    transpose_v4(v0, v1, v2, v3);
     inv_butterfly_d<false>(o, v0, v1, v2, v3, s1, s2, s3);
     transpose_v4(v0, v1, v2, v3);
     inv_butterfly_d<first>(o, v0, v1, v2, v3, t1, t2, t3);
@@ -332,7 +332,6 @@ ZP_AVX2_INLINE static inline void radix4_16_v4(AliasD *a, i64 k, const Table &R,
     fwd_butterfly_d<first>(o, v0, v1, v2, v3, t1, t2, t3);
     transpose_v4(v0, v1, v2, v3);
     fwd_butterfly_d<false>(o, v0, v1, v2, v3, s1, s2, s3);
-    transpose_v4(v0, v1, v2, v3);
   }
   _mm256_storeu_pd(a, v0);
   _mm256_storeu_pd(a + 4, v1);
@@ -360,35 +359,41 @@ template <bool inverse, class Table>
 ZP_AVX2_INLINE static inline void radix4_8_pairs_v4(AliasD *a, i64 k,
                                                     const Table &R,
                                                     const VecOpsD &o) {
+  // Pairs 0, 1, 4, 5 are in (c0, c1), pairs 2, 3, 6, 7 in (c2, c3); the
+  // transform's outputs stay as the pairs' even and odd words (kernel_order
+  // below).
+  RootV4 s1, s2, s3, p01, p23;
+  eight_pair_roots(R, k, s1, s2, s3, p01, p23);
+  if (inverse) {
+    V4 x01 = _mm256_loadu_pd(a), y01 = _mm256_loadu_pd(a + 4);
+    V4 x23 = _mm256_loadu_pd(a + 8), y23 = _mm256_loadu_pd(a + 12);
+    inv_pair_d(o, x01, y01, p01);
+    inv_pair_d(o, x23, y23, p23);
+    V4 c0 = _mm256_unpacklo_pd(x01, y01), c1 = _mm256_unpackhi_pd(x01, y01);
+    V4 c2 = _mm256_unpacklo_pd(x23, y23), c3 = _mm256_unpackhi_pd(x23, y23);
+    inv_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
+    _mm256_storeu_pd(a, _mm256_permute2f128_pd(c0, c1, 0x20));
+    _mm256_storeu_pd(a + 4, _mm256_permute2f128_pd(c2, c3, 0x20));
+    _mm256_storeu_pd(a + 8, _mm256_permute2f128_pd(c0, c1, 0x31));
+    _mm256_storeu_pd(a + 12, _mm256_permute2f128_pd(c2, c3, 0x31));
+    return;
+  }
   V4 v0 = _mm256_loadu_pd(a), v1 = _mm256_loadu_pd(a + 4);
   V4 v2 = _mm256_loadu_pd(a + 8), v3 = _mm256_loadu_pd(a + 12);
   V4 c0 = _mm256_permute2f128_pd(v0, v2, 0x20);  // words 0, 1, 8, 9
   V4 c1 = _mm256_permute2f128_pd(v0, v2, 0x31);  // 2, 3, 10, 11
   V4 c2 = _mm256_permute2f128_pd(v1, v3, 0x20);  // 4, 5, 12, 13
   V4 c3 = _mm256_permute2f128_pd(v1, v3, 0x31);  // 6, 7, 14, 15
-  // Pairs 0, 1, 4, 5 are in (c0, c1), pairs 2, 3, 6, 7 in (c2, c3).
-  RootV4 s1, s2, s3, p01, p23;
-  eight_pair_roots(R, k, s1, s2, s3, p01, p23);
   // Block 0 shares its vectors with block 1: no shortcut for its roots.
-  if (!inverse) fwd_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
+  fwd_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
   V4 x01 = _mm256_unpacklo_pd(c0, c1), y01 = _mm256_unpackhi_pd(c0, c1);
   V4 x23 = _mm256_unpacklo_pd(c2, c3), y23 = _mm256_unpackhi_pd(c2, c3);
-  if (inverse) {
-    inv_pair_d(o, x01, y01, p01);
-    inv_pair_d(o, x23, y23, p23);
-  } else {
-    fwd_pair_d(o, x01, y01, p01);
-    fwd_pair_d(o, x23, y23, p23);
-  }
-  c0 = _mm256_unpacklo_pd(x01, y01);
-  c1 = _mm256_unpackhi_pd(x01, y01);
-  c2 = _mm256_unpacklo_pd(x23, y23);
-  c3 = _mm256_unpackhi_pd(x23, y23);
-  if (inverse) inv_butterfly_d<false>(o, c0, c1, c2, c3, s1, s2, s3);
-  _mm256_storeu_pd(a, _mm256_permute2f128_pd(c0, c1, 0x20));
-  _mm256_storeu_pd(a + 4, _mm256_permute2f128_pd(c2, c3, 0x20));
-  _mm256_storeu_pd(a + 8, _mm256_permute2f128_pd(c0, c1, 0x31));
-  _mm256_storeu_pd(a + 12, _mm256_permute2f128_pd(c2, c3, 0x31));
+  fwd_pair_d(o, x01, y01, p01);
+  fwd_pair_d(o, x23, y23, p23);
+  _mm256_storeu_pd(a, x01);
+  _mm256_storeu_pd(a + 4, y01);
+  _mm256_storeu_pd(a + 8, x23);
+  _mm256_storeu_pd(a + 12, y23);
 }
 
 // The blocks of 8 words from kb on, in pairs, `count` pairs.
@@ -578,16 +583,58 @@ ZP_TARGET_AVX2 static inline void signed_to_words(u64 *a, i64 n, u64 q) {
   }
 }
 
+// The forward transforms leave each block of 16 words of their outputs in
+// the order of the registers of their last two levels, and the inverse
+// ones take them so: transposed for an even number of levels (four by
+// four), as the even and odd words of the radix-2 pairs for an odd one.
+// That saves the shuffles back and forth; pointwise products do not mind.
+// The bare transforms below, for the tests, restore the standard order.
+ZP_TARGET_AVX2 static inline void kernel_order(AliasD *a, i64 M,
+                                               bool to_standard) {
+  if (M < 16) return;
+  const bool odd = (__builtin_ctzll((unsigned long long)M) & 1) != 0;
+  for (i64 i = 0; i < M; i += 16) {
+    AliasD *b = a + i;
+    V4 v0 = _mm256_loadu_pd(b), v1 = _mm256_loadu_pd(b + 4);
+    V4 v2 = _mm256_loadu_pd(b + 8), v3 = _mm256_loadu_pd(b + 12);
+    if (!odd) {
+      transpose_v4(v0, v1, v2, v3);
+    } else if (to_standard) {  // (x01, y01, x23, y23) to words
+      const V4 c0 = _mm256_unpacklo_pd(v0, v1), c1 = _mm256_unpackhi_pd(v0, v1);
+      const V4 c2 = _mm256_unpacklo_pd(v2, v3), c3 = _mm256_unpackhi_pd(v2, v3);
+      v0 = _mm256_permute2f128_pd(c0, c1, 0x20);
+      v1 = _mm256_permute2f128_pd(c2, c3, 0x20);
+      v2 = _mm256_permute2f128_pd(c0, c1, 0x31);
+      v3 = _mm256_permute2f128_pd(c2, c3, 0x31);
+    } else {
+      const V4 c0 = _mm256_permute2f128_pd(v0, v2, 0x20);
+      const V4 c1 = _mm256_permute2f128_pd(v0, v2, 0x31);
+      const V4 c2 = _mm256_permute2f128_pd(v1, v3, 0x20);
+      const V4 c3 = _mm256_permute2f128_pd(v1, v3, 0x31);
+      v0 = _mm256_unpacklo_pd(c0, c1);
+      v1 = _mm256_unpackhi_pd(c0, c1);
+      v2 = _mm256_unpacklo_pd(c2, c3);
+      v3 = _mm256_unpackhi_pd(c2, c3);
+    }
+    _mm256_storeu_pd(b, v0);
+    _mm256_storeu_pd(b + 4, v1);
+    _mm256_storeu_pd(b + 8, v2);
+    _mm256_storeu_pd(b + 12, v3);
+  }
+}
+
 ZP_TARGET_AVX2 static inline void avx2_forward(u64 *a, i64 M, const u64 *T,
                                                const NttPrime &P) {
   words_to_signed(a, M, P.m.q);
   avx2_forward_d((AliasD *)a, M, T, P);
+  kernel_order((AliasD *)a, M, true);
   signed_to_words(a, M, P.m.q);
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inverse(u64 *a, i64 M, const u64 *Ti,
                                                const NttPrime &P) {
   words_to_signed(a, M, P.m.q);
+  kernel_order((AliasD *)a, M, false);
   avx2_inverse_d((AliasD *)a, M, Ti, P);
   signed_to_words(a, M, P.m.q);
 }
