@@ -46,7 +46,8 @@ std::vector<int> degrees(int below) {
   below = std::min(below, (int)zp::fast::kWideSchoolbookMax);
   std::vector<int> d;
   if (ZP_UNDER_VALGRIND() || ZP_UNDER_SANITIZER) {
-    for (int x : {0, 1, 7, 8, 15, 16, 17, 31, 38, 39, 40, 63, below - 1})
+    for (int x :
+         {0, 1, 7, 8, 11, 12, 15, 16, 17, 23, 24, 31, 39, 63, below - 1})
       if (x < below) d.push_back(x);
   } else {
     for (int x = 0; x < below; x++) d.push_back(x);

@@ -7,9 +7,9 @@
 // With x = x1 2^52 + x0 and y likewise (x0, y0 < 2^52, x1, y1 < 2^11 as
 // p < 2^63), x y = x0 y0 + (x0 y1 + x1 y0) 2^52 + x1 y1 2^104, and each of
 // these is the low and high halves of a 52-bit product (madd52lo /
-// madd52hi; x1 y1 < 2^22 has no high half): seven sums, kept apart so that
-// no accumulator waits on another.  With n <= kWideSchoolbookMax terms the
-// weight-1 sum is below n 2^52, the three of weight 2^52 below 3n 2^52 and
+// madd52hi; x1 y1 < 2^22 has no high half): seven sums, one accumulator
+// each so that none waits on another.  With n <= kWideSchoolbookMax terms
+// the weight-1 sum is below n 2^52, the three of weight 2^52 below 3n 2^52 and
 // the three of weight 2^104 below n (2^23 + 2^22): all below 2^62, even
 // doubled for a square.  They are then carried into limbs of 52 bits and
 // folded by 2^52 and 2^104 modulo p (wide_fold) into a value below 2^116
