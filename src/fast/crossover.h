@@ -40,11 +40,36 @@ namespace fast {
 //   sqr transform  6.4  10.3  13.2  11.3  14.2  16.2  15.6  20.6    33
 // bench/tune/tune_fast (fastest of passes of batches, the smallest size
 // from which the transform wins at every size up to 768) chose 128 and,
-// for squares, 192.  Below 128, products modulo an odd p from 2^9 to 2^52
-// take the IFMA schoolbook (schoolbook_ifma.h) instead of the classical
-// kernel: at 2^50 - 27, 0.76 of its time at degree 8, 0.41 at 16, 0.30 at
-// 100 (2.3 against 7.7 us).  The crossover above was measured against the
-// classical kernel; for those moduli the transform may take over later.
+// for squares, 192.  Below them the classical kernel is not what runs:
+// products modulo an odd p from 2^9 to 2^52 take the IFMA schoolbook
+// (schoolbook_ifma.h): at 2^50 - 27, 0.76 of the classical time at degree
+// 8, 0.41 at 16, 0.30 at 100 (2.3 against 7.7 us).  Squares modulo those p
+// take it too, as the product of the operand by itself, from kIfmaSqrMin
+// coefficients: 1.4 against 3.8 us at degree 100, 0.07 against 0.08 at 8,
+// slower at 4.  Every other p >= 2 (p >= 2^52 above all, but also even or
+// small p) takes the three-limb IFMA schoolbook (schoolbook_wide.h): its
+// sixteen-lane blocks waste the products outside each output's range at
+// their ends, so it pays only from kWideMulMin coefficients of the shorter
+// operand or kWideMulResultMin of the result (a short operand against a
+// long one), and for squares from kWideSqrMin.  Microseconds, same
+// machine, pinned, p = 2^63 - 25, classical / three-limb, two runs:
+//   balanced degree     8          12          16          24          100
+//   mul        0.10-0.13 / 0.20-0.32 / 0.31-0.37 / 0.52-0.54 / 4.7-6.0 /
+//              0.11-0.15   0.18-0.24   0.27-0.30   0.41        3.4-3.8
+//   sqr        0.08-0.12 / 0.14-0.21 / 0.21-0.25 / 0.37-0.39 / 2.9-3.2 /
+//              0.12-0.17   0.18-0.26   0.25-0.26   0.36-0.37   2.2-2.5
+//   degrees (d, 24):  d = 0: 0.07 / 0.08, 1: 0.09 / 0.10, 2: 0.11 / 0.10
+//   degrees (d, 300): d = 0: 0.76 / 0.60, 8: 2.4 / 1.3, 40: 5.8 / 4.0
+// (2^40 alike).  Its sums are reduced by folding 2^52 and 2^104 modulo p
+// in the lanes and one hardware division per coefficient; a reduction of
+// the exact sums by two pre-inverted Moller-Granlund steps instead was
+// slower here, as it was when tried on the classical AVX2 kernel (7.3
+// against 7.1 us at degree 100, 0.25 against 0.15 at 8): this divider is
+// fast and runs beside the vector units, and the classical kernel's two
+// divisions per coefficient are under a tenth of its time, so processors
+// without IFMA keep the classical routines.  The crossover above was
+// measured against the classical kernel; with these schoolbooks the
+// transform may take over later.
 //
 // With the AVX2 kernel (doubles and FMA) the transform wins earlier still.
 // Same machine, the kernel forced (bench_fast_mul --crossover avx2), medians
@@ -68,6 +93,15 @@ struct MulCrossovers {
 constexpr MulCrossovers kPortableCrossovers = {400, 2000, 1250};
 constexpr MulCrossovers kIfmaCrossovers = {128, 128, 192};  // no Karatsuba
 constexpr MulCrossovers kAvx2Crossovers = {160, 160, 176};  // no Karatsuba
+
+// Sizes from which the IFMA schoolbooks take the classical tier (see
+// above): the three-limb one for products (the shorter operand's
+// coefficients, or the result's) and squares, the 52-bit one for squares
+// (it takes every product).
+constexpr i64 kWideMulMin = 13;
+constexpr i64 kWideMulResultMin = 40;
+constexpr i64 kWideSqrMin = 25;
+constexpr i64 kIfmaSqrMin = 9;
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.

@@ -1,11 +1,15 @@
-// polmul64s_scr and polsqr64s_scr: the classical routines below the
-// crossovers (for products with the IFMA kernel and p below 2^52, its own
-// schoolbook), Karatsuba between (products only), the transform above; the
-// same coefficients either way.
+// polmul64s_scr and polsqr64s_scr: a schoolbook below the crossovers,
+// Karatsuba between (products only), the transform above; the same
+// coefficients either way.  Below the crossovers, with the IFMA kernel, odd
+// p from 2^9 to 2^52 take its schoolbook (schoolbook_ifma.h, squares as
+// products of the operand by itself), other p >= 2 the three-limb IFMA
+// schoolbook (schoolbook_wide.h) from the sizes where it wins; everything
+// else takes the classical routines (crossover.h has the figures).
 #include "fast/crossover.h"
 #include "fast/karatsuba.h"
 #include "fast/kernel_choice.h"
 #include "fast/schoolbook_ifma.h"
+#include "fast/schoolbook_wide.h"
 #include "fast/transform_product.h"
 #include "internal/polykernels.h"
 #include "zpoly64.h"
@@ -16,6 +20,21 @@ using namespace zp::fast;
 namespace {
 
 enum class MulTier { kClassical, kKaratsuba, kTransform };
+
+// The IFMA schoolbooks below the crossovers, when one fits and wins; the
+// transform kernel says whether the processor has IFMA (and keeps a build
+// with ZPOLY64_NO_AVX512 on the classical routines).  p < 2 is never
+// taken: the classical routine's division by p is the documented trap for
+// p = 0.
+enum class Schoolbook { kClassical, kIfma, kWide };
+
+Schoolbook schoolbook_for(i64 shorter, u64 p, bool wide_pays) {
+  if (&transform_kernel() != &kIfmaKernel || (i64)p < 2)
+    return Schoolbook::kClassical;
+  if (ifma_schoolbook_fits(shorter, p)) return Schoolbook::kIfma;
+  if (wide_pays && wide_schoolbook_fits(shorter, p)) return Schoolbook::kWide;
+  return Schoolbook::kClassical;
+}
 
 MulTier mul_tier(i64 dA, i64 dB) {
   const MulCrossovers &x = mul_crossovers();
@@ -48,19 +67,26 @@ int64_t polsqr64s_itch(int dA) {
                             true);
 }
 
-// p < 2 is left to the classical routine, whose division by p is the
-// documented trap for p = 0.
 int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
   MulTier tier = mul_tier(dA, dB);
-  if (tier == MulTier::kClassical && &transform_kernel() == &kIfmaKernel &&
-      ifma_schoolbook_fits((dA < dB ? dA : dB) + 1, (u64)p)) {
-    ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+  if (tier == MulTier::kClassical) {
+    const i64 shorter = (dA < dB ? dA : dB) + 1, n = (i64)dA + dB + 1;
+    const bool wide_pays = shorter >= kWideMulMin || n >= kWideMulResultMin;
+    switch (schoolbook_for(shorter, (u64)p, wide_pays)) {
+      case Schoolbook::kIfma:
+        ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+        break;
+      case Schoolbook::kWide:
+        wide_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+        break;
+      case Schoolbook::kClassical:
+        return polmul64s(A, B, C, dA, dB, p);
+    }
     return trimmed_degree(C, (i64)dA + dB);
   }
-  if (p < 2 || tier == MulTier::kClassical)
-    return polmul64s(A, B, C, dA, dB, p);
+  if (p < 2) return polmul64s(A, B, C, dA, dB, p);
   if (tier == MulTier::kKaratsuba)
     karatsuba_mul(A, B, C, (i64)dA + 1, (i64)dB + 1, p, W);
   else
@@ -72,8 +98,18 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
 
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   if (dA < 0) return -1;
-  if (p < 2 || (i64)dA + 1 < mul_crossovers().sqr_transform)
-    return polsqr64s(A, B, dA, p);
+  if ((i64)dA + 1 < mul_crossovers().sqr_transform) {
+    const i64 n = (i64)dA + 1;
+    Schoolbook kind = schoolbook_for(n, (u64)p, n >= kWideSqrMin);
+    if (kind == Schoolbook::kIfma && n >= kIfmaSqrMin)
+      ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
+    else if (kind == Schoolbook::kWide)
+      wide_schoolbook_sqr(A, B, dA, (u64)p);
+    else
+      return polsqr64s(A, B, dA, p);
+    return trimmed_degree(B, 2 * (i64)dA);
+  }
+  if (p < 2) return polsqr64s(A, B, dA, p);
   transform_mul(A, nullptr, B, dA, dA, (u64)p, (u64 *)W,
                 primes_needed((i64)dA + 1, (u64)p), transform_kernel());
   return trimmed_degree(B, 2 * (i64)dA);
