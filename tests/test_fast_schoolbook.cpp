@@ -1,12 +1,13 @@
 // The schoolbooks below the transform's crossover (schoolbook_ifma.h for
 // squares, schoolbook_wide.h) against the classical polmul64s / polsqr64s,
-// word for word: every degree below the crossover, balanced and unbalanced
-// shapes, the moduli of each kernel (p >= 2^52 up to 2^63 - 25, and the
-// small and even p the 52-bit kernel leaves), random and all-(p - 1)
-// operands (the largest sums), every aliasing form, operands and result
-// next to a guard page.  The exported routines take these kernels only
-// from their sizes on and only with the IFMA transform kernel, so on an
-// IFMA processor the kernels are also called directly at every size.
+// word for word: every degree below the crossover (and past it as far as
+// the 52-bit kernel goes for its moduli), balanced and unbalanced shapes,
+// the moduli of each kernel (p >= 2^52 up to 2^63 - 25, and the small and
+// even p the 52-bit kernel leaves), random and all-(p - 1) operands (the
+// largest sums), every aliasing form, operands and result next to a guard
+// page.  The exported routines take these kernels only from their sizes on
+// and only with the IFMA transform kernel, so on an IFMA processor the
+// kernels are also called directly at every size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,11 +123,20 @@ int scr_sqr(const int64_t *A, int64_t *B, int dA, int64_t p) {
 
 }  // namespace
 
+// The degrees a modulus's schoolbook takes: below the crossover, and for
+// the 52-bit kernel's moduli past it to `reach` coefficients.
+int schoolbook_below(int crossover, int64_t p, int reach) {
+  if (ifma() && zp::fast::ifma_schoolbook_fits(1, (uint64_t)p))
+    return std::max(crossover, reach);
+  return crossover;
+}
+
 TEST(FastSchoolbook, ProductsBelowTheTransform) {
   Rng g(0x3C0B);
-  const int below = (int)zp::fast::mul_crossovers().transform - 1;
   for (int64_t p : kModuli)
-    for (int d : degrees(below))
+    for (int d :
+         degrees(schoolbook_below((int)zp::fast::mul_crossovers().transform - 1,
+                                  p, (int)zp::fast::kIfmaSchoolbookMax)))
       for (bool top : {false, true}) {
         // Balanced, one longer by a block and a half, one far longer on
         // either side (the shorter operand decides the tier).
@@ -153,9 +163,10 @@ TEST(FastSchoolbook, ProductsBelowTheTransform) {
 
 TEST(FastSchoolbook, SquaresBelowTheTransform) {
   Rng g(0x5B0B);
-  const int below = (int)zp::fast::mul_crossovers().sqr_transform - 1;
   for (int64_t p : kModuli)
-    for (int d : degrees(below))
+    for (int d : degrees(
+             schoolbook_below((int)zp::fast::mul_crossovers().sqr_transform - 1,
+                              p, (int)zp::fast::kIfmaSqrMax)))
       for (bool top : {false, true}) {
         Poly a = operand(g, d, p, top);
         for (bool in_place : {false, true}) {

@@ -68,8 +68,17 @@ namespace fast {
 // fast and runs beside the vector units, and the classical kernel's two
 // divisions per coefficient are under a tenth of its time, so processors
 // without IFMA keep the classical routines.  The crossover above was
-// measured against the classical kernel; with these schoolbooks the
-// transform may take over later.
+// measured against the classical kernel.  The 52-bit schoolbook beats the
+// transform past it, so for its moduli it runs to the end of its bounds
+// for products (kIfmaSchoolbookMax) and to kIfmaSqrMax for squares; the
+// _itch stay those of the transform, unused there.  Microseconds, same
+// machine, 2^50 - 27, balanced, schoolbook / transform:
+//   degree    127        159        191        223        255
+//   mul    1.70/3.72  2.50/5.30  3.50/5.84  4.55/7.46  5.80/7.65
+//   sqr    1.70/2.60  2.51/3.75  3.51/4.22  4.57/5.45  5.87/5.37
+// The three-limb schoolbook came out even with the transform past 128 at
+// 2^63 - 25 (products), behind it for squares, so it stops at the
+// crossover.
 //
 // With the AVX2 kernel (doubles and FMA) the transform wins earlier still.
 // Same machine, the kernel forced (bench_fast_mul --crossover avx2), medians
@@ -102,6 +111,7 @@ constexpr i64 kWideMulMin = 13;
 constexpr i64 kWideMulResultMin = 40;
 constexpr i64 kWideSqrMin = 25;
 constexpr i64 kIfmaSqrMin = 9;
+constexpr i64 kIfmaSqrMax = 224;
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.

@@ -2,7 +2,8 @@
 // Karatsuba between (products only), the transform above; the same
 // coefficients either way.  Below the crossovers, with the IFMA kernel, odd
 // p from 2^9 to 2^52 take its schoolbook (schoolbook_ifma.h, squares as
-// products of the operand by itself), other p >= 2 the three-limb IFMA
+// products of the operand by itself; past the crossovers too, as far as it
+// beats the transform), other p >= 2 the three-limb IFMA
 // schoolbook (schoolbook_wide.h) from the sizes where it wins; everything
 // else takes the classical routines (crossover.h has the figures).
 #include "fast/crossover.h"
@@ -71,8 +72,15 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
   MulTier tier = mul_tier(dA, dB);
+  const i64 shorter = (dA < dB ? dA : dB) + 1;
+  // Past the crossover too, the 52-bit schoolbook as far as it goes.
+  if (tier != MulTier::kClassical &&
+      schoolbook_for(shorter, (u64)p, false) == Schoolbook::kIfma) {
+    ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+    return trimmed_degree(C, (i64)dA + dB);
+  }
   if (tier == MulTier::kClassical) {
-    const i64 shorter = (dA < dB ? dA : dB) + 1, n = (i64)dA + dB + 1;
+    const i64 n = (i64)dA + dB + 1;
     const bool wide_pays = shorter >= kWideMulMin || n >= kWideMulResultMin;
     switch (schoolbook_for(shorter, (u64)p, wide_pays)) {
       case Schoolbook::kIfma:
@@ -98,8 +106,13 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
 
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   if (dA < 0) return -1;
-  if ((i64)dA + 1 < mul_crossovers().sqr_transform) {
-    const i64 n = (i64)dA + 1;
+  const i64 n = (i64)dA + 1;
+  if (n <= kIfmaSqrMax && n >= mul_crossovers().sqr_transform &&
+      schoolbook_for(n, (u64)p, false) == Schoolbook::kIfma) {
+    ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
+    return trimmed_degree(B, 2 * (i64)dA);
+  }
+  if (n < mul_crossovers().sqr_transform) {
     Schoolbook kind = schoolbook_for(n, (u64)p, n >= kWideSqrMin);
     if (kind == Schoolbook::kIfma && n >= kIfmaSqrMin)
       ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
