@@ -71,8 +71,14 @@ int64_t polsqr64s_itch(int dA) {
 int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
-  MulTier tier = mul_tier(dA, dB);
   const i64 shorter = (dA < dB ? dA : dB) + 1;
+  // The shortest products take the classical routine unless the 52-bit
+  // schoolbook fits, decided without asking for the processor's kernel
+  // (its feature tests are a few per cent of a product of degree 8).
+  if (shorter < kWideMulMin && (i64)dA + dB + 1 < kWideMulResultMin &&
+      !ifma_schoolbook_fits(shorter, (u64)p))
+    return polmul64s(A, B, C, dA, dB, p);
+  MulTier tier = mul_tier(dA, dB);
   // Past the crossover too, the 52-bit schoolbook as far as it goes.
   if (tier != MulTier::kClassical &&
       schoolbook_for(shorter, (u64)p, false) == Schoolbook::kIfma) {
@@ -107,6 +113,8 @@ int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   if (dA < 0) return -1;
   const i64 n = (i64)dA + 1;
+  if (n < kWideSqrMin && (n < kIfmaSqrMin || !ifma_schoolbook_fits(n, (u64)p)))
+    return polsqr64s(A, B, dA, p);
   if (n <= kIfmaSqrMax && n >= mul_crossovers().sqr_transform &&
       schoolbook_for(n, (u64)p, false) == Schoolbook::kIfma) {
     ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
