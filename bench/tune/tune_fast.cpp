@@ -9,9 +9,13 @@
 // n - 1 at n points against polmultieval64s and the transposed solve
 // against VandermondeSolve64s, and prints each choice with the timings that
 // made it (src/fast/crossover.h, division_crossover.h, gcd_crossover.h,
-// powering_crossover.h and tree_crossover.h take the values).  The search
-// is that of tune_thresholds (crossover_search.h).  Operands are random
-// residues modulo 2^63 - 25 with a fixed seed.
+// powering_crossover.h and tree_crossover.h take the values).  With the
+// IFMA kernel it also measures the schoolbooks' sizes (crossover.h): the
+// three-limb one against the classical routines at 2^63 - 25, the 52-bit
+// one for squares against polsqr64s and, past the transform's crossover,
+// both 52-bit ones against the transform at 2^50 - 27.  The search is that
+// of tune_thresholds (crossover_search.h).  Operands are random residues
+// modulo 2^63 - 25 (or 2^50 - 27) with a fixed seed.
 //
 // Usage: tune_fast [passes [batches [name]]]   (default 5 passes of 9
 // batches, every crossover; a name measures that one alone)
@@ -28,6 +32,8 @@
 #include "fast/newton_division.h"
 #include "fast/powering_crossover.h"
 #include "fast/prepared_powering.h"
+#include "fast/schoolbook_ifma.h"
+#include "fast/schoolbook_wide.h"
 #include "fast/transform_product.h"
 #include "fast/transposed_solve.h"
 #include "fast/tree_evaluation.h"
@@ -40,13 +46,14 @@ using zp::u64;
 typedef std::vector<i64> Poly;
 
 const u64 P63 = UINT64_C(9223372036854775783);  // 2^63 - 25
+const u64 P50 = UINT64_C(1125899906842597);     // 2^50 - 27
 
 u64 rng_state = 0x243F6A8885A308D3ull;
 u64 next_word() { return zptest::splitmix64(rng_state); }
 
-Poly random_poly(i64 d) {
+Poly random_poly(i64 d, u64 p = P63) {
   Poly a((size_t)d + 1);
-  for (auto &c : a) c = (i64)(next_word() % P63);
+  for (auto &c : a) c = (i64)(next_word() % p);
   if (a[(size_t)d] == 0) a[(size_t)d] = 1;
   return a;
 }
@@ -216,6 +223,70 @@ void tune_vsolve(Crossover &c, int rounds) {
   }
 }
 
+// A product or square of balanced factors of n coefficients modulo p by
+// `first` and `second` (each writing the 2n - 1 words of its result).
+template <class First, class Second>
+void tune_pair(Crossover &c, int rounds, u64 p, bool square, First first,
+               Second second) {
+  for (i64 n : c.sizes) {
+    Poly a = random_poly(n - 1, p), b = square ? a : random_poly(n - 1, p);
+    Poly x((size_t)(2 * n - 1)), y(x.size());
+    auto one = [&] { first(a.data(), b.data(), x.data(), n - 1, p); };
+    auto two = [&] { second(a.data(), b.data(), y.data(), n - 1, p); };
+    one();
+    two();
+    if (x != y) differ(c.name, n);
+    c.timings.push_back(time_pair(rounds, one, two));
+  }
+}
+
+void classical_mul(const i64 *a, const i64 *b, i64 *c, i64 d, u64 p) {
+  polmul64s(a, b, c, (int)d, (int)d, (int64_t)p);
+}
+void classical_sqr(const i64 *a, const i64 *, i64 *c, i64 d, u64 p) {
+  polsqr64s(a, c, (int)d, (int64_t)p);
+}
+void wide_mul(const i64 *a, const i64 *b, i64 *c, i64 d, u64 p) {
+  zp::fast::wide_schoolbook_mul(a, b, c, d, d, p);
+}
+void wide_sqr(const i64 *a, const i64 *, i64 *c, i64 d, u64 p) {
+  zp::fast::wide_schoolbook_sqr(a, c, d, p);
+}
+void ifma_mul(const i64 *a, const i64 *b, i64 *c, i64 d, u64 p) {
+  zp::fast::ifma_schoolbook_mul(a, b, c, d, d, p);
+}
+void ifma_sqr(const i64 *a, const i64 *, i64 *c, i64 d, u64 p) {
+  zp::fast::ifma_schoolbook_mul(a, a, c, d, d, p);
+}
+// The transform itself, past the crossover.
+template <bool square>
+void transform(const i64 *a, const i64 *b, i64 *c, i64 d, u64 p) {
+  using namespace zp::fast;
+  const int r = primes_needed(d + 1, p);
+  // Grown by the untimed first call of each size, so no batch allocates.
+  static std::vector<u64> W;
+  const size_t words = (size_t)transform_mul_itch(2 * d + 1, r, square);
+  if (W.size() < words) W.resize(words);
+  transform_mul(a, square ? nullptr : b, c, d, d, p, W.data(), r,
+                transform_kernel());
+}
+
+void tune_wide_mul(Crossover &c, int rounds) {
+  tune_pair(c, rounds, P63, false, classical_mul, wide_mul);
+}
+void tune_wide_sqr(Crossover &c, int rounds) {
+  tune_pair(c, rounds, P63, true, classical_sqr, wide_sqr);
+}
+void tune_ifma_sqr_min(Crossover &c, int rounds) {
+  tune_pair(c, rounds, P50, true, classical_sqr, ifma_sqr);
+}
+void tune_ifma_mul_end(Crossover &c, int rounds) {
+  tune_pair(c, rounds, P50, false, ifma_mul, transform<false>);
+}
+void tune_ifma_sqr_end(Crossover &c, int rounds) {
+  tune_pair(c, rounds, P50, true, ifma_sqr, transform<true>);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -268,17 +339,58 @@ int main(int argc, char **argv) {
                    zp::fast::kVandermondeMinNodes,
                    range(8, 160, 8),
                    {}};
-  Crossover *const all[] = {&mul, &sqr, &div, &gcd, &pow, &eval, &vsolve};
+  // The schoolbooks' sizes (IFMA only): from where the three-limb one beats
+  // the classical routines, and the 52-bit one the classical square; and
+  // from where the transform beats the 52-bit one (its products stop at
+  // kIfmaSchoolbookMax coefficients, so "does not win" keeps them to there).
+  Crossover wide_mul{"kWideMulMin",
+                     "coefficients of each factor",
+                     zp::fast::kWideMulMin,
+                     range(4, 40, 2),
+                     {}};
+  Crossover wide_sqr{"kWideSqrMin",
+                     "coefficients of the operand",
+                     zp::fast::kWideSqrMin,
+                     range(8, 48, 2),
+                     {}};
+  Crossover ifma_sqr_min{"kIfmaSqrMin",
+                         "coefficients of the operand",
+                         zp::fast::kIfmaSqrMin,
+                         range(2, 24, 1),
+                         {}};
+  Crossover ifma_mul_end{"kIfmaSchoolbookMax + 1",
+                         "coefficients of each factor",
+                         zp::fast::kIfmaSchoolbookMax + 1,
+                         range(128, 256, 8),
+                         {}};
+  Crossover ifma_sqr_end{"kIfmaSqrMax + 1",
+                         "coefficients of the operand",
+                         zp::fast::kIfmaSqrMax + 1,
+                         range(128, 256, 8),
+                         {}};
+  Crossover *const all[] = {&mul,          &sqr,          &div,
+                            &gcd,          &pow,          &eval,
+                            &vsolve,       &wide_mul,     &wide_sqr,
+                            &ifma_sqr_min, &ifma_mul_end, &ifma_sqr_end};
   void (*const tune[])(Crossover &, int) = {
-      tune_mul, tune_sqr, tune_div, tune_gcd, tune_pow, tune_eval, tune_vsolve};
+      tune_mul,      tune_sqr,          tune_div,          tune_gcd,
+      tune_pow,      tune_eval,         tune_vsolve,       tune_wide_mul,
+      tune_wide_sqr, tune_ifma_sqr_min, tune_ifma_mul_end, tune_ifma_sqr_end};
   const int count = sizeof all / sizeof all[0];
+  const int schoolbooks = 7;  // from here on, IFMA only
+  const bool ifma = &k == &zp::fast::kIfmaKernel;
   auto measured = [&](int i) {
+    if (i >= schoolbooks && !ifma) return false;
     return only == nullptr || strcmp(only, all[i]->name) == 0;
   };
   for (Crossover *c : all) {
     c->first = "classical";
     c->second = "fast";
   }
+  wide_mul.second = wide_sqr.second = "three-limb";
+  ifma_sqr_min.second = "52-bit";
+  ifma_mul_end.first = ifma_sqr_end.first = "52-bit";
+  ifma_mul_end.second = ifma_sqr_end.second = "transform";
   for (int pass = 0; pass < passes; pass++)
     for (int i = 0; i < count; i++)
       if (measured(i)) another_pass(*all[i], tune[i], rounds);

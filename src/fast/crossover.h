@@ -78,7 +78,11 @@ namespace fast {
 //   sqr    1.70/2.60  2.51/3.75  3.51/4.22  4.57/5.45  5.87/5.37
 // The three-limb schoolbook came out even with the transform past 128 at
 // 2^63 - 25 (products), behind it for squares, so it stops at the
-// crossover.
+// crossover.  tune_fast (3 passes of 9 batches, the machine otherwise
+// idle) chose: kWideMulMin 12, kWideSqrMin 24, kIfmaSqrMin 6 (the 52-bit
+// square at 77.1 / 75.5 ns there, 116 / 86 at 8), the transform past the
+// 52-bit square from 248 (10.43 / 10.41 us; 9.85 / 11.12 at 240), and never
+// past its products up to their 256 (10.5 / 14.0 us at 256).
 //
 // With the AVX2 kernel (doubles and FMA) the transform wins earlier still.
 // Same machine, the kernel forced (bench_fast_mul --crossover avx2), medians
@@ -110,8 +114,8 @@ constexpr MulCrossovers kAvx2Crossovers = {160, 160, 176};  // no Karatsuba
 constexpr i64 kWideMulMin = 13;
 constexpr i64 kWideMulResultMin = 40;
 constexpr i64 kWideSqrMin = 25;
-constexpr i64 kIfmaSqrMin = 9;
-constexpr i64 kIfmaSqrMax = 224;
+constexpr i64 kIfmaSqrMin = 6;
+constexpr i64 kIfmaSqrMax = 240;
 
 // The crossovers of the process's transform kernel: fixed for the life of
 // the process, so every _itch stays a pure function of its sizes.
