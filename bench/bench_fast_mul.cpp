@@ -1,8 +1,8 @@
 // polmul64s_scr against the classical polmul64s and FLINT's _nmod_poly_mul
 // on the same random operands, timed in one process: degree 8 .. 10^6 at
 // p = 2^63 - 25 and at the largest prime below 2^50.  Prints one table of
-// medians and the ratios scr / classical and scr / FLINT (the two timed in
-// alternation, the median of the rounds' ratios), and the same for
+// medians and the ratios scr / classical and scr / FLINT (each pair timed
+// in alternation, the median of the rounds' ratios), and the same for
 // polsqr64s_scr against polsqr64s and FLINT's product of the operand by
 // itself (which FLINT computes as a square).  Built against
 // Debian's FLINT 2.9 as bench_fast_mul, and against the FLINT of
@@ -231,16 +231,25 @@ void product_table(bool square) {
 #else
       scr = zpbench::time_us(run_scr, reps);
 #endif
-      double clas = -1;
-      if (d <= 100000) {
-        clas = zpbench::time_us(
-            [&] {
-              benchmark::DoNotOptimize(
-                  square ? polsqr64s(a.data(), k.data(), d, p)
-                         : polmul64s(a.data(), B, k.data(), d, d, p));
-              benchmark::ClobberMemory();
-            },
-            d >= 100000 ? 1 : reps);
+      double clas = -1, clas_ratio = -1;
+      auto run_clas = [&] {
+        benchmark::DoNotOptimize(
+            square ? polsqr64s(a.data(), k.data(), d, p)
+                   : polmul64s(a.data(), B, k.data(), d, d, p));
+        benchmark::ClobberMemory();
+      };
+      if (d < 100000) {
+        // In alternation too below 10^5 (the ratio at the smallest degrees
+        // is a target of its own); once at 10^5, minutes a call.
+        const zpbench::PairTiming pc =
+            zpbench::time_pair_us(run_scr, run_clas, reps);
+        clas = pc.b_us;
+        clas_ratio = pc.ratio;
+      } else if (d == 100000) {
+        clas = zpbench::time_us(run_clas, 1);
+        clas_ratio = scr / clas;
+      }
+      if (clas > 0) {
         if (k != c)
           printf("degree %d: results differ from %s\n", d,
                  square ? "polsqr64s" : "polmul64s");
@@ -248,7 +257,7 @@ void product_table(bool square) {
       char cl[32] = "-", rc[32] = "-", ff[32] = "-", rf[32] = "-";
       if (clas > 0) {
         snprintf(cl, sizeof cl, "%.1f", clas);
-        snprintf(rc, sizeof rc, "%.4f", scr / clas);
+        snprintf(rc, sizeof rc, "%.4f", clas_ratio);
       }
       if (fl > 0) {
         snprintf(ff, sizeof ff, "%.1f", fl);
