@@ -14,29 +14,47 @@
 
 namespace zpbench {
 
+// The calls of f in a batch of about 20 ms (at most 2^21).
+template <class F>
+long batch_for(F f) {
+  long batch = 1;
+  for (;;) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (long r = 0; r < batch; r++) f();
+    double us = std::chrono::duration<double, std::micro>(
+                    std::chrono::steady_clock::now() - t0)
+                    .count();
+    if (us > 20000 || batch > (1L << 20)) return batch;
+    batch *= 2;
+  }
+}
+
+// Microseconds per call over one batch of n calls.
+template <class F>
+double per_call_us(F f, long n) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (long r = 0; r < n; r++) f();
+  return std::chrono::duration<double, std::micro>(
+             std::chrono::steady_clock::now() - t0)
+             .count() /
+         (double)n;
+}
+
+// The upper of the middle two for an even count (harness.h's median takes
+// their mean).
+inline double upper_median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 // Median over `reps` batches of the time of one call of f, in microseconds;
 // a batch lasts at least about 20 ms.
 template <class F>
 double time_us(F f, int reps) {
-  using Clock = std::chrono::steady_clock;
-  auto us_since = [](Clock::time_point t0) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-  };
-  long batch = 1;
-  for (;;) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    if (us_since(t0) > 20000 || batch > (1L << 20)) break;
-    batch *= 2;
-  }
+  const long batch = batch_for(f);
   std::vector<double> t;
-  for (int k = 0; k < reps; k++) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    t.push_back(us_since(t0) / (double)batch);
-  }
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
+  for (int k = 0; k < reps; k++) t.push_back(per_call_us(f, batch));
+  return upper_median(t);
 }
 
 // Two calls timed in alternation, for their ratio on a machine whose speed
@@ -48,50 +66,24 @@ struct PairTiming {
   double a_us, b_us, ratio;
 };
 
-template <class F>
-long batch_for(F f) {
-  using Clock = std::chrono::steady_clock;
-  long batch = 1;
-  for (;;) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < batch; r++) f();
-    double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    if (us > 20000 || batch > (1L << 20)) return batch;
-    batch *= 2;
-  }
-}
-
 template <class F, class G>
 PairTiming time_pair_us(F a, G b, int rounds) {
-  using Clock = std::chrono::steady_clock;
   const long na = batch_for(a), nb = batch_for(b);
-  auto per_call = [](auto f, long n) {
-    auto t0 = Clock::now();
-    for (long r = 0; r < n; r++) f();
-    return std::chrono::duration<double, std::micro>(Clock::now() - t0)
-               .count() /
-           (double)n;
-  };
   std::vector<double> ta, tb, ratio;
   for (int k = 0; k < rounds; k++) {
     double x, y;
     if (k & 1) {
-      y = per_call(b, nb);
-      x = per_call(a, na);
+      y = per_call_us(b, nb);
+      x = per_call_us(a, na);
     } else {
-      x = per_call(a, na);
-      y = per_call(b, nb);
+      x = per_call_us(a, na);
+      y = per_call_us(b, nb);
     }
     ta.push_back(x);
     tb.push_back(y);
     ratio.push_back(x / y);
   }
-  auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  return PairTiming{median(ta), median(tb), median(ratio)};
+  return PairTiming{upper_median(ta), upper_median(tb), upper_median(ratio)};
 }
 
 // A row of the fast routines' tables: size and modulus bits, the _scr

@@ -71,43 +71,36 @@ int64_t polsqr64s_itch(int dA) {
 int polmul64s_scr(const int64_t *A, const int64_t *B, int64_t *C, int dA,
                   int dB, int64_t p, int64_t *W) {
   if (dA < 0 || dB < 0) return -1;
-  const i64 shorter = (dA < dB ? dA : dB) + 1;
+  const i64 shorter = (dA < dB ? dA : dB) + 1, n = (i64)dA + dB + 1;
   // The shortest products take the classical routine unless the 52-bit
   // schoolbook fits, decided without asking for the processor's kernel
   // (its feature tests are a few per cent of a product of degree 8).
-  if (shorter < kWideMulMin && (i64)dA + dB + 1 < kWideMulResultMin &&
+  if (shorter < kWideMulMin && n < kWideMulResultMin &&
       !ifma_schoolbook_fits(shorter, (u64)p))
     return polmul64s(A, B, C, dA, dB, p);
-  MulTier tier = mul_tier(dA, dB);
-  // Past the crossover too, the 52-bit schoolbook as far as it goes.
-  if (tier != MulTier::kClassical &&
-      schoolbook_for(shorter, (u64)p, false) == Schoolbook::kIfma) {
-    ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
-    return trimmed_degree(C, (i64)dA + dB);
+  // The 52-bit schoolbook wherever it fits, past the crossover too; the
+  // three-limb one only below it.
+  const MulTier tier = mul_tier(dA, dB);
+  const bool wide_pays = tier == MulTier::kClassical &&
+                         (shorter >= kWideMulMin || n >= kWideMulResultMin);
+  switch (schoolbook_for(shorter, (u64)p, wide_pays)) {
+    case Schoolbook::kIfma:
+      ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+      return trimmed_degree(C, n - 1);
+    case Schoolbook::kWide:
+      wide_schoolbook_mul(A, B, C, dA, dB, (u64)p);
+      return trimmed_degree(C, n - 1);
+    case Schoolbook::kClassical:
+      break;
   }
-  if (tier == MulTier::kClassical) {
-    const i64 n = (i64)dA + dB + 1;
-    const bool wide_pays = shorter >= kWideMulMin || n >= kWideMulResultMin;
-    switch (schoolbook_for(shorter, (u64)p, wide_pays)) {
-      case Schoolbook::kIfma:
-        ifma_schoolbook_mul(A, B, C, dA, dB, (u64)p);
-        break;
-      case Schoolbook::kWide:
-        wide_schoolbook_mul(A, B, C, dA, dB, (u64)p);
-        break;
-      case Schoolbook::kClassical:
-        return polmul64s(A, B, C, dA, dB, p);
-    }
-    return trimmed_degree(C, (i64)dA + dB);
-  }
-  if (p < 2) return polmul64s(A, B, C, dA, dB, p);
+  if (p < 2 || tier == MulTier::kClassical)
+    return polmul64s(A, B, C, dA, dB, p);
   if (tier == MulTier::kKaratsuba)
     karatsuba_mul(A, B, C, (i64)dA + 1, (i64)dB + 1, p, W);
   else
     transform_mul(A, B, C, dA, dB, (u64)p, (u64 *)W,
-                  primes_needed((dA < dB ? dA : dB) + 1, (u64)p),
-                  transform_kernel());
-  return trimmed_degree(C, (i64)dA + dB);
+                  primes_needed(shorter, (u64)p), transform_kernel());
+  return trimmed_degree(C, n - 1);
 }
 
 int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
@@ -115,22 +108,19 @@ int polsqr64s_scr(const int64_t *A, int64_t *B, int dA, int64_t p, int64_t *W) {
   const i64 n = (i64)dA + 1;
   if (n < kWideSqrMin && (n < kIfmaSqrMin || !ifma_schoolbook_fits(n, (u64)p)))
     return polsqr64s(A, B, dA, p);
-  if (n <= kIfmaSqrMax && n >= mul_crossovers().sqr_transform &&
-      schoolbook_for(n, (u64)p, false) == Schoolbook::kIfma) {
+  // As for products: the 52-bit schoolbook from kIfmaSqrMin to kIfmaSqrMax
+  // coefficients, past the crossover too; the three-limb one below it.
+  const bool below = n < mul_crossovers().sqr_transform;
+  const Schoolbook kind = schoolbook_for(n, (u64)p, below && n >= kWideSqrMin);
+  if (kind == Schoolbook::kIfma && n >= kIfmaSqrMin && n <= kIfmaSqrMax) {
     ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
     return trimmed_degree(B, 2 * (i64)dA);
   }
-  if (n < mul_crossovers().sqr_transform) {
-    Schoolbook kind = schoolbook_for(n, (u64)p, n >= kWideSqrMin);
-    if (kind == Schoolbook::kIfma && n >= kIfmaSqrMin)
-      ifma_schoolbook_mul(A, A, B, dA, dA, (u64)p);
-    else if (kind == Schoolbook::kWide)
-      wide_schoolbook_sqr(A, B, dA, (u64)p);
-    else
-      return polsqr64s(A, B, dA, p);
+  if (kind == Schoolbook::kWide) {
+    wide_schoolbook_sqr(A, B, dA, (u64)p);
     return trimmed_degree(B, 2 * (i64)dA);
   }
-  if (p < 2) return polsqr64s(A, B, dA, p);
+  if (p < 2 || below) return polsqr64s(A, B, dA, p);
   transform_mul(A, nullptr, B, dA, dA, (u64)p, (u64 *)W,
                 primes_needed((i64)dA + 1, (u64)p), transform_kernel());
   return trimmed_degree(B, 2 * (i64)dA);
