@@ -236,6 +236,10 @@ std::vector<ProductCase> product_cases() {
   for (int n = 1; n <= 300; n++) c.push_back({n, true, -1});
   for (int n : {4095, 4096, 4097, 6143, 6144, 6145}) c.push_back({n, true, -1});
   for (int n : {40001, 196608, 262145}) c.push_back({n, false, -1});
+  // Past 2^20 words the AVX2 kernel reads only the quotients of its table:
+  // two truncated blocks of a transform of 2^20.
+  if (!ZP_UNDER_VALGRIND() && !ZP_UNDER_SANITIZER)
+    c.push_back({600001, false, -1});
   // A long operand reaching into the upper quarters of one block and into
   // the third of three.
   c.push_back({300, true, 3});

@@ -1,7 +1,8 @@
 // The AVX2 transforms: the passes of ntt_portable.h (same root order, same
 // block walk) on four lanes of doubles (modq_avx2.h).  The root table
 // holds each root, signed (|w| <= q / 2), with w / q: words [0, M/2) the
-// roots, [M/2, M) the quotients, all as doubles.  Blocks of 32 words and
+// roots, [M/2, M) the quotients, all as doubles (long transforms read
+// only the quotients, kQuotientRootsFrom below).  Blocks of 32 words and
 // more take four lanes of one block per vector; the last levels run on 16
 // words in registers, across blocks after a transpose (blocks of 16 and 4)
 // or a swap of halves (blocks of 8 and the radix-2 pairs).  Arrays of 8
@@ -19,14 +20,38 @@
 namespace zp {
 namespace fast {
 
+// Transforms of kQuotientRootsFrom words and more read only the quotients
+// and recompute each root w = round(wq q), exact since |wq q - w| < 1/8:
+// one product and one sum per vector of roots halve the table's traffic,
+// which pays once array and table outgrow the caches together (products
+// at degree 10^6 in 0.92 to 0.94 of the time; for transforms of 2^18 and
+// 2^19 words the operations cost more than the traffic saves).
+constexpr i64 kQuotientRootsFrom = (i64)1 << 20;
+
+static inline double root_of_quotient(double wq, double q) {
+  return (wq * q + kRoundC) - kRoundC;
+}
+
+ZP_TARGET_AVX2 static inline V4 root_of_quotient_v4(V4 wq, double q) {
+  const V4 c = _mm256_set1_pd(kRoundC);
+  return _mm256_sub_pd(_mm256_fmadd_pd(wq, _mm256_set1_pd(q), c), c);
+}
+
+template <bool quotients_only>
 struct RootTableD {
   const AliasD *w, *wq;
-  RootD at(i64 k) const { return RootD{w[k], wq[k]}; }
+  double q;
+  double root(i64 j) const {
+    return quotients_only ? root_of_quotient(wq[j], q) : w[j];
+  }
+  RootD at(i64 k) const { return RootD{root(k), wq[k]}; }
 };
 
-static inline RootTableD avx2_table(const u64 *T, i64 M) {
+template <bool quotients_only>
+static inline RootTableD<quotients_only> avx2_table(const u64 *T, i64 M,
+                                                    u64 q) {
   const AliasD *w = (const AliasD *)T;
-  return RootTableD{w, w + M / 2};
+  return RootTableD<quotients_only>{w, w + M / 2, (double)q};
 }
 
 // The inverse transforms read the same table.  Its level of 2^d roots
@@ -36,13 +61,17 @@ static inline RootTableD avx2_table(const u64 *T, i64 M) {
 // The inverse butterflies take the negated inverses (ntt_avx2_butterfly.h):
 // T read backwards within each level, and -1 for T[0] = 1.  One table thus
 // serves both directions and no inverse table is built.
+template <bool quotients_only>
 struct MirrorTableD {
   const AliasD *w, *wq;
   double q;
   RootD at(i64 k) const {
     if (k == 0) return RootD{-1, -1 / q};
-    const i64 j = mirror_index(k);
-    return RootD{w[j], wq[j]};
+    return read(mirror_index(k));
+  }
+  // Entry j as stored.
+  RootD read(i64 j) const {
+    return RootD{quotients_only ? root_of_quotient(wq[j], q) : w[j], wq[j]};
   }
   // The index read for k >= 1.
   static i64 mirror_index(i64 k) {
@@ -51,20 +80,24 @@ struct MirrorTableD {
   }
 };
 
-static inline MirrorTableD avx2_mirror_table(const u64 *T, i64 M, u64 q) {
+template <bool quotients_only>
+static inline MirrorTableD<quotients_only> avx2_mirror_table(const u64 *T,
+                                                             i64 M, u64 q) {
   const AliasD *w = (const AliasD *)T;
-  return MirrorTableD{w, w + M / 2, (double)q};
+  return MirrorTableD<quotients_only>{w, w + M / 2, (double)q};
 }
 
 // Lanes k .. k + 3 (k a multiple of 4) of either table.
-ZP_TARGET_AVX2 static inline void root_lanes(const RootTableD &R, i64 k, V4 &w,
-                                             V4 &wq) {
-  w = _mm256_loadu_pd(R.w + k);
+template <bool quotients_only>
+ZP_TARGET_AVX2 static inline void root_lanes(
+    const RootTableD<quotients_only> &R, i64 k, V4 &w, V4 &wq) {
   wq = _mm256_loadu_pd(R.wq + k);
+  w = quotients_only ? root_of_quotient_v4(wq, R.q) : _mm256_loadu_pd(R.w + k);
 }
 
-ZP_TARGET_AVX2 static inline void root_lanes(const MirrorTableD &R, i64 k,
-                                             V4 &w, V4 &wq) {
+template <bool quotients_only>
+ZP_TARGET_AVX2 static inline void root_lanes(
+    const MirrorTableD<quotients_only> &R, i64 k, V4 &w, V4 &wq) {
   if (k == 0) {  // across the first three levels
     const RootD r0 = R.at(0), r1 = R.at(1), r2 = R.at(2), r3 = R.at(3);
     w = _mm256_setr_pd(r0.w, r1.w, r2.w, r3.w);
@@ -72,9 +105,10 @@ ZP_TARGET_AVX2 static inline void root_lanes(const MirrorTableD &R, i64 k,
     return;
   }
   // k .. k + 3 lie in one level: four words read backwards.
-  const i64 j = MirrorTableD::mirror_index(k) - 3;
-  w = _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + j), 0x1B);
+  const i64 j = R.mirror_index(k) - 3;
   wq = _mm256_permute4x64_pd(_mm256_loadu_pd(R.wq + j), 0x1B);
+  w = quotients_only ? root_of_quotient_v4(wq, R.q)
+                     : _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + j), 0x1B);
 }
 
 // ---- word by word ---------------------------------------------------------
@@ -96,8 +130,9 @@ ZP_TARGET_AVX2 static inline void radix4_words_d(double *a, i64 h, i64 k,
 
 // Block k of S words, all levels, breadth first (ntt_portable.h's
 // fwd_block and inv_block), for S of 8 or fewer.
+template <class Table>
 ZP_TARGET_AVX2 static inline void fwd_block_words_d(double *a, i64 S, i64 k,
-                                                    const RootTableD &R,
+                                                    const Table &R,
                                                     const WordOpsD &o) {
   i64 len = S, kb = k;
   for (; len >= 4; len >>= 2, kb <<= 2)
@@ -108,8 +143,9 @@ ZP_TARGET_AVX2 static inline void fwd_block_words_d(double *a, i64 S, i64 k,
       fwd_pair_d(o, a[2 * j], a[2 * j + 1], R.at(kb + j));
 }
 
+template <class Table>
 ZP_TARGET_AVX2 static inline void inv_block_words_d(double *a, i64 S, i64 k,
-                                                    const MirrorTableD &R,
+                                                    const Table &R,
                                                     const WordOpsD &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
@@ -236,10 +272,10 @@ ZP_AVX2_INLINE static inline void sixteen_roots(const Table &R, i64 k,
 // The same read backwards: with j the index read for k >= 1, that for 2k
 // is 2j + 1, for 2k + 1 it is 2j, and the 2^c entries from 2^c k are read
 // from 2^c j upwards (each level is reversed as a whole).
-ZP_AVX2_INLINE static inline void sixteen_roots(const MirrorTableD &R, i64 k,
-                                                RootV4 &t1, RootV4 &t2,
-                                                RootV4 &t3, RootV4 &s1,
-                                                RootV4 &s2, RootV4 &s3) {
+template <bool quotients_only>
+ZP_AVX2_INLINE static inline void sixteen_roots(
+    const MirrorTableD<quotients_only> &R, i64 k, RootV4 &t1, RootV4 &t2,
+    RootV4 &t3, RootV4 &s1, RootV4 &s2, RootV4 &s3) {
   if (k == 0) {
     t1 = broadcast_root(R.at(0));
     t2 = broadcast_root(R.at(0));
@@ -247,22 +283,28 @@ ZP_AVX2_INLINE static inline void sixteen_roots(const MirrorTableD &R, i64 k,
     four_block_roots(R, 0, s1, s2, s3);
     return;
   }
-  const i64 j = MirrorTableD::mirror_index(k);
-  t1 = broadcast_root(RootD{R.w[j], R.wq[j]});
-  t2 = broadcast_root(RootD{R.w[2 * j + 1], R.wq[2 * j + 1]});
-  t3 = broadcast_root(RootD{R.w[2 * j], R.wq[2 * j]});
-  s1.w = _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + 4 * j), 0x1B);
+  const i64 j = R.mirror_index(k);
+  t1 = broadcast_root(R.read(j));
+  t2 = broadcast_root(R.read(2 * j + 1));
+  t3 = broadcast_root(R.read(2 * j));
   s1.wq = _mm256_permute4x64_pd(_mm256_loadu_pd(R.wq + 4 * j), 0x1B);
   // Entries 8k + i at 8j + 7 - i: A = 8j .. 8j + 3, B = 8j + 4 .. 8j + 7,
   // s2 = (B3, B1, A3, A1) and s3 = (B2, B0, A2, A0).
-  const V4 aw = _mm256_loadu_pd(R.w + 8 * j),
-           bw = _mm256_loadu_pd(R.w + 8 * j + 4);
   const V4 aq = _mm256_loadu_pd(R.wq + 8 * j),
            bq = _mm256_loadu_pd(R.wq + 8 * j + 4);
-  s2.w = _mm256_permute4x64_pd(_mm256_unpackhi_pd(bw, aw), 0x72);
-  s3.w = _mm256_permute4x64_pd(_mm256_unpacklo_pd(bw, aw), 0x72);
   s2.wq = _mm256_permute4x64_pd(_mm256_unpackhi_pd(bq, aq), 0x72);
   s3.wq = _mm256_permute4x64_pd(_mm256_unpacklo_pd(bq, aq), 0x72);
+  if (quotients_only) {
+    s1.w = root_of_quotient_v4(s1.wq, R.q);
+    s2.w = root_of_quotient_v4(s2.wq, R.q);
+    s3.w = root_of_quotient_v4(s3.wq, R.q);
+    return;
+  }
+  s1.w = _mm256_permute4x64_pd(_mm256_loadu_pd(R.w + 4 * j), 0x1B);
+  const V4 aw = _mm256_loadu_pd(R.w + 8 * j),
+           bw = _mm256_loadu_pd(R.w + 8 * j + 4);
+  s2.w = _mm256_permute4x64_pd(_mm256_unpackhi_pd(bw, aw), 0x72);
+  s3.w = _mm256_permute4x64_pd(_mm256_unpacklo_pd(bw, aw), 0x72);
 }
 
 // The roots of radix4_8_pairs_v4 for blocks k and k + 1 of 8 words (k
@@ -286,27 +328,33 @@ ZP_AVX2_INLINE static inline void eight_pair_roots(const Table &R, i64 k,
 // The same read backwards (j the index read for k, odd): k and k + 1 at j
 // and j - 1, 2k + i at 2j + 1 - i, and 4k + i at 4j + 3 - i, from A = 4j -
 // 4 .. 4j - 1 and B = 4j .. 4j + 3.
-ZP_AVX2_INLINE static inline void eight_pair_roots(const MirrorTableD &R, i64 k,
-                                                   RootV4 &s1, RootV4 &s2,
-                                                   RootV4 &s3, RootV4 &p01,
-                                                   RootV4 &p23) {
-  if (k == 0) return eight_pair_roots<MirrorTableD>(R, k, s1, s2, s3, p01, p23);
-  const i64 j = MirrorTableD::mirror_index(k);
+template <bool quotients_only>
+ZP_AVX2_INLINE static inline void eight_pair_roots(
+    const MirrorTableD<quotients_only> &R, i64 k, RootV4 &s1, RootV4 &s2,
+    RootV4 &s3, RootV4 &p01, RootV4 &p23) {
+  typedef MirrorTableD<quotients_only> Table;
+  if (k == 0) return eight_pair_roots<Table>(R, k, s1, s2, s3, p01, p23);
+  const i64 j = R.mirror_index(k);
   // (j - 1, j) as (j, j, j - 1, j - 1).
-  s1.w = _mm256_permute4x64_pd(
-      _mm256_castpd128_pd256(_mm_loadu_pd(R.w + j - 1)), 0x05);
   s1.wq = _mm256_permute4x64_pd(
       _mm256_castpd128_pd256(_mm_loadu_pd(R.wq + j - 1)), 0x05);
+  s1.w = quotients_only
+             ? root_of_quotient_v4(s1.wq, R.q)
+             : _mm256_permute4x64_pd(
+                   _mm256_castpd128_pd256(_mm_loadu_pd(R.w + j - 1)), 0x05);
   // X = 2j - 2 .. 2j + 1: s2 = (X3, X3, X1, X1), s3 = (X2, X2, X0, X0).
-  const V4 xw = _mm256_loadu_pd(R.w + 2 * j - 2),
-           xq = _mm256_loadu_pd(R.wq + 2 * j - 2);
+  const V4 xq = _mm256_loadu_pd(R.wq + 2 * j - 2);
+  const V4 xw = quotients_only ? root_of_quotient_v4(xq, R.q)
+                               : _mm256_loadu_pd(R.w + 2 * j - 2);
   s2 = {_mm256_permute4x64_pd(xw, 0x5F), _mm256_permute4x64_pd(xq, 0x5F)};
   s3 = {_mm256_permute4x64_pd(xw, 0x0A), _mm256_permute4x64_pd(xq, 0x0A)};
   // p01 = (B3, B2, A3, A2), p23 = (B1, B0, A1, A0).
-  const V4 aw = _mm256_loadu_pd(R.w + 4 * j - 4),
-           bw = _mm256_loadu_pd(R.w + 4 * j);
   const V4 aq = _mm256_loadu_pd(R.wq + 4 * j - 4),
            bq = _mm256_loadu_pd(R.wq + 4 * j);
+  const V4 aw = quotients_only ? root_of_quotient_v4(aq, R.q)
+                               : _mm256_loadu_pd(R.w + 4 * j - 4),
+           bw = quotients_only ? root_of_quotient_v4(bq, R.q)
+                               : _mm256_loadu_pd(R.w + 4 * j);
   p01 = {_mm256_permute_pd(_mm256_permute2f128_pd(bw, aw, 0x31), 0x5),
          _mm256_permute_pd(_mm256_permute2f128_pd(bq, aq, 0x31), 0x5)};
   p23 = {_mm256_permute_pd(_mm256_permute2f128_pd(bw, aw, 0x20), 0x5),
@@ -410,8 +458,9 @@ ZP_TARGET_AVX2 static inline void radix4_8_pairs_run_v4(AliasD *a, i64 count,
 constexpr i64 kAvx2IterBlock = 1024;  // words: 8 KiB, well inside L1 and L2
 
 // Block k of S words (16 <= S), all levels, breadth first.
+template <class Table>
 ZP_TARGET_AVX2 static inline void fwd_block_v4(AliasD *a, i64 S, i64 k,
-                                               const RootTableD &R,
+                                               const Table &R,
                                                const VecOpsD &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
@@ -425,8 +474,9 @@ ZP_TARGET_AVX2 static inline void fwd_block_v4(AliasD *a, i64 S, i64 k,
     radix4_16_run_v4<false>(a, S / 16, kb, R, o);
 }
 
+template <class Table>
 ZP_TARGET_AVX2 static inline void inv_block_v4(AliasD *a, i64 S, i64 k,
-                                               const MirrorTableD &R,
+                                               const Table &R,
                                                const VecOpsD &o) {
   int levels = 0;
   while ((i64)1 << levels < S) levels++;
@@ -439,8 +489,9 @@ ZP_TARGET_AVX2 static inline void inv_block_v4(AliasD *a, i64 S, i64 k,
     radix4_level_v4<true>(a, S / len, len / 4, k * (S / len), R, o);
 }
 
+template <class Table>
 ZP_TARGET_AVX2 static inline void fwd_depth_first_v4(AliasD *a, i64 S, i64 k,
-                                                     const RootTableD &R,
+                                                     const Table &R,
                                                      const VecOpsD &o) {
   if (S <= kAvx2IterBlock) return fwd_block_v4(a, S, k, R, o);
   radix4_v4<false>(a, S / 4, k, R, o);
@@ -448,8 +499,9 @@ ZP_TARGET_AVX2 static inline void fwd_depth_first_v4(AliasD *a, i64 S, i64 k,
     fwd_depth_first_v4(a + c * (S / 4), S / 4, 4 * k + c, R, o);
 }
 
+template <class Table>
 ZP_TARGET_AVX2 static inline void inv_depth_first_v4(AliasD *a, i64 S, i64 k,
-                                                     const MirrorTableD &R,
+                                                     const Table &R,
                                                      const VecOpsD &o) {
   if (S <= kAvx2IterBlock) return inv_block_v4(a, S, k, R, o);
   for (i64 c = 0; c < 4; c++)
@@ -466,26 +518,47 @@ static inline WordOpsD word_ops_d(const NttPrime &P) {
   return WordOpsD{q, 1.0 / q};
 }
 
+// Block k of S >= 16 words of a transform of M words, all its levels depth
+// first, the table read as suits M.
+ZP_TARGET_AVX2 static inline void avx2_forward_block(AliasD *a, i64 S, i64 k,
+                                                     const u64 *T, i64 M,
+                                                     const NttPrime &P) {
+  const VecOpsD o = vec_ops_d(P);
+  if (M >= kQuotientRootsFrom)
+    fwd_depth_first_v4(a, S, k, avx2_table<true>(T, M, P.m.q), o);
+  else
+    fwd_depth_first_v4(a, S, k, avx2_table<false>(T, M, P.m.q), o);
+}
+
+ZP_TARGET_AVX2 static inline void avx2_inverse_block(AliasD *a, i64 S, i64 k,
+                                                     const u64 *Ti, i64 M,
+                                                     const NttPrime &P) {
+  const VecOpsD o = vec_ops_d(P);
+  if (M >= kQuotientRootsFrom)
+    inv_depth_first_v4(a, S, k, avx2_mirror_table<true>(Ti, M, P.m.q), o);
+  else
+    inv_depth_first_v4(a, S, k, avx2_mirror_table<false>(Ti, M, P.m.q), o);
+}
+
 // The transforms of M words of doubles below 2q in magnitude, results
 // likewise; the inverse multiplies by M.
 ZP_TARGET_AVX2 static inline void avx2_forward_d(AliasD *a, i64 M, const u64 *T,
                                                  const NttPrime &P) {
-  const RootTableD R = avx2_table(T, M);
-  if (M >= 16) return fwd_depth_first_v4(a, M, 0, R, vec_ops_d(P));
+  if (M >= 16) return avx2_forward_block(a, M, 0, T, M, P);
   double b[8];
   __builtin_memcpy(b, a, (size_t)M * sizeof(double));
-  fwd_block_words_d(b, M, 0, R, word_ops_d(P));
+  fwd_block_words_d(b, M, 0, avx2_table<false>(T, M, P.m.q), word_ops_d(P));
   __builtin_memcpy(a, b, (size_t)M * sizeof(double));
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inverse_d(AliasD *a, i64 M,
                                                  const u64 *Ti,
                                                  const NttPrime &P) {
-  const MirrorTableD R = avx2_mirror_table(Ti, M, P.m.q);
-  if (M >= 16) return inv_depth_first_v4(a, M, 0, R, vec_ops_d(P));
+  if (M >= 16) return avx2_inverse_block(a, M, 0, Ti, M, P);
   double b[8];
   __builtin_memcpy(b, a, (size_t)M * sizeof(double));
-  inv_block_words_d(b, M, 0, R, word_ops_d(P));
+  inv_block_words_d(b, M, 0, avx2_mirror_table<false>(Ti, M, P.m.q),
+                    word_ops_d(P));
   __builtin_memcpy(a, b, (size_t)M * sizeof(double));
 }
 
@@ -494,10 +567,8 @@ ZP_TARGET_AVX2 static inline void avx2_inverse_d(AliasD *a, i64 M,
 ZP_TARGET_AVX2 static inline void avx2_forward_quarters_d(AliasD *a, i64 M,
                                                           const u64 *T,
                                                           const NttPrime &P) {
-  const RootTableD R = avx2_table(T, M);
-  const VecOpsD o = vec_ops_d(P);
   for (i64 c = 0; c < 4; c++)
-    fwd_depth_first_v4(a + c * (M / 4), M / 4, c, R, o);
+    avx2_forward_block(a + c * (M / 4), M / 4, c, T, M, P);
 }
 
 // The first part of an inverse transform of M >= 64 words, all but the
@@ -505,10 +576,8 @@ ZP_TARGET_AVX2 static inline void avx2_forward_quarters_d(AliasD *a, i64 M,
 ZP_TARGET_AVX2 static inline void avx2_inverse_quarters_d(AliasD *a, i64 M,
                                                           const u64 *Ti,
                                                           const NttPrime &P) {
-  const MirrorTableD R = avx2_mirror_table(Ti, M, P.m.q);
-  const VecOpsD o = vec_ops_d(P);
   for (i64 c = 0; c < 4; c++)
-    inv_depth_first_v4(a + c * (M / 4), M / 4, c, R, o);
+    avx2_inverse_block(a + c * (M / 4), M / 4, c, Ti, M, P);
 }
 
 // x as the signed residue (-q/2, q/2] of a canonical one.

@@ -131,7 +131,7 @@ ZP_TARGET_AVX2 static inline void avx2_load_forward(const i64 *A, i64 dA,
     const i64 h = M / 4;
     const VecOpsD o = {m};
     const RootV4 one = broadcast_root(RootD{1, 1 / m.sq});
-    const RootV4 w4 = broadcast_root(avx2_table(T, M).at(1));
+    const RootV4 w4 = broadcast_root(avx2_table<false>(T, M, q).at(1));
     // Quarters 2 and 3 have words only before e2, quarter 1 before e1.
     const i64 e2 = block_end(dA, 2, h, h), e1 = block_end(dA, 1, h, h);
     for (i64 i = 0; i < e2; i += 4) {
@@ -243,7 +243,8 @@ ZP_TARGET_AVX2 static inline void inverse_store_one_v4(AliasD *d, i64 n,
   const i64 h = M / 4;
   const RootV4 scale = broadcast_root(inverse_scale(t, P));
   const RootV4 one = broadcast_root(RootD{1, 1 / m.sq});
-  const RootV4 w4i = broadcast_root(avx2_mirror_table(Ti, M, P.m.q).at(1));
+  const RootV4 w4i =
+      broadcast_root(avx2_mirror_table<false>(Ti, M, P.m.q).at(1));
   // Outputs below 5q / 4, below 5q / 8 after the scaling.
   for (i64 i = 0; i < h && i < n; i += 4) {
     V4 a0 = _mm256_loadu_pd(d + i), a1 = _mm256_loadu_pd(d + h + i);

@@ -31,24 +31,26 @@ static inline RootD root_of(u64 w, u64 q) {
   return RootD{s, s / (double)q};
 }
 
-// Block k of S words, all levels; blocks of 8 words or fewer word by word.
+// Block k of S words of the transforms of M words, all levels; blocks of 8
+// words or fewer word by word.
 ZP_TARGET_AVX2 static inline void avx2_fwd_block_k(AliasD *a, i64 S, i64 k,
-                                                   const RootTableD &R,
+                                                   const u64 *T, i64 M,
                                                    const NttPrime &P) {
-  if (S >= 16) return fwd_depth_first_v4(a, S, k, R, vec_ops_d(P));
+  if (S >= 16) return avx2_forward_block(a, S, k, T, M, P);
   double b[8];
   __builtin_memcpy(b, a, (size_t)S * sizeof(double));
-  fwd_block_words_d(b, S, k, R, word_ops_d(P));
+  fwd_block_words_d(b, S, k, avx2_table<false>(T, M, P.m.q), word_ops_d(P));
   __builtin_memcpy(a, b, (size_t)S * sizeof(double));
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inv_block_k(AliasD *a, i64 S, i64 k,
-                                                   const MirrorTableD &R,
+                                                   const u64 *Ti, i64 M,
                                                    const NttPrime &P) {
-  if (S >= 16) return inv_depth_first_v4(a, S, k, R, vec_ops_d(P));
+  if (S >= 16) return avx2_inverse_block(a, S, k, Ti, M, P);
   double b[8];
   __builtin_memcpy(b, a, (size_t)S * sizeof(double));
-  inv_block_words_d(b, S, k, R, word_ops_d(P));
+  inv_block_words_d(b, S, k, avx2_mirror_table<false>(Ti, M, P.m.q),
+                    word_ops_d(P));
   __builtin_memcpy(a, b, (size_t)S * sizeof(double));
 }
 
@@ -118,7 +120,6 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
   const u64 q = P.m.q;
   const PrimeV4 m = prime_v4(q);
   const RootV4 c32 = broadcast_root(root_of(((u64)1 << 32) % q, q));
-  const RootTableD R = avx2_table(T, t.M());
   AliasD *d = (AliasD *)a;
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
@@ -132,16 +133,16 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
       AliasD *blk = d + b[i].offset;
       fold_reduced_v4(d, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q),
                       m);
-      avx2_fwd_block_k(blk, b[i].size, b[i].index, R, P);
+      avx2_fwd_block_k(blk, b[i].size, b[i].index, T, t.M(), P);
     }
-    avx2_fwd_block_k(d, S0, 0, R, P);
+    avx2_fwd_block_k(d, S0, 0, T, t.M(), P);
     return;
   }
   for (int i = 0; i < count; i++) {
     AliasD *blk = d + b[i].offset;
     fold_words_v4(A, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q), m,
                   c32);
-    avx2_fwd_block_k(blk, b[i].size, b[i].index, R, P);
+    avx2_fwd_block_k(blk, b[i].size, b[i].index, T, t.M(), P);
   }
 }
 
@@ -252,12 +253,11 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_join(AliasD *d, i64 n,
 ZP_TARGET_AVX2 static inline void avx2_truncated_inverse_store(
     u64 *a, i64 n, TransformLength t, const NttPrime &P, const u64 *Ti,
     u64 *out) {
-  const MirrorTableD R = avx2_mirror_table(Ti, t.M(), P.m.q);
   AliasD *d = (AliasD *)a;
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
   for (int i = 0; i < count; i++)
-    avx2_inv_block_k(d + b[i].offset, b[i].size, b[i].index, R, P);
+    avx2_inv_block_k(d + b[i].offset, b[i].size, b[i].index, Ti, t.M(), P);
   avx2_truncated_join(d, n, t, P, Ti, out);
 }
 
