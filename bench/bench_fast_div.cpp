@@ -110,7 +110,7 @@ int main(int argc, char **argv) {
       Poly a = random_poly(dA, p), b = random_poly(dB, p);
       Poly s(a.size()), k(a.size());
       std::vector<int64_t> W((size_t)poldiv64s_itch(dA, dB));
-      int reps = n >= 100000 ? 5 : 9;
+      int reps = 9;
       auto run_scr = [&] {
         std::copy(a.begin(), a.end(), s.begin());
         benchmark::DoNotOptimize(

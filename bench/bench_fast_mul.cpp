@@ -131,7 +131,7 @@ void kernel_table() {
       int r = primes_needed(d + 1, (uint64_t)p);
       std::vector<uint64_t> W(
           (size_t)transform_mul_itch(2 * (int64_t)d + 1, r, false));
-      int reps = d >= 100000 ? 5 : 9;
+      int reps = 9;
 #ifdef ZP_HAVE_FLINT
       nmod_t mod;
       nmod_init(&mod, (ulong)p);
@@ -203,7 +203,7 @@ void product_table(bool square) {
       std::vector<int64_t> W(
           (size_t)(square ? polsqr64s_itch(d) : polmul64s_itch(d, d)));
       const int64_t *B = square ? a.data() : b.data();
-      int reps = d >= 100000 ? 5 : d <= 32 ? 51 : 9;
+      int reps = d <= 32 ? 51 : 9;
       auto run_scr = [&] {
         benchmark::DoNotOptimize(
             square ? polsqr64s_scr(a.data(), c.data(), d, p, W.data())
