@@ -518,48 +518,55 @@ static inline WordOpsD word_ops_d(const NttPrime &P) {
   return WordOpsD{q, 1.0 / q};
 }
 
-// Block k of S >= 16 words of a transform of M words, all its levels depth
-// first, the table read as suits M.
+// Block k of S words of a transform of M words, all its levels depth
+// first, the table read as suits M; blocks of 8 words or fewer word by
+// word.
 ZP_TARGET_AVX2 static inline void avx2_forward_block(AliasD *a, i64 S, i64 k,
                                                      const u64 *T, i64 M,
                                                      const NttPrime &P) {
-  const VecOpsD o = vec_ops_d(P);
-  if (M >= kQuotientRootsFrom)
-    fwd_depth_first_v4(a, S, k, avx2_table<true>(T, M, P.m.q), o);
-  else
-    fwd_depth_first_v4(a, S, k, avx2_table<false>(T, M, P.m.q), o);
+  const u64 q = P.m.q;
+  if (S < 16) {
+    double b[8];
+    __builtin_memcpy(b, a, (size_t)S * sizeof(double));
+    fwd_block_words_d(b, S, k, avx2_table<false>(T, M, q), word_ops_d(P));
+    __builtin_memcpy(a, b, (size_t)S * sizeof(double));
+  } else if (M >= kQuotientRootsFrom) {
+    fwd_depth_first_v4(a, S, k, avx2_table<true>(T, M, q), vec_ops_d(P));
+  } else {
+    fwd_depth_first_v4(a, S, k, avx2_table<false>(T, M, q), vec_ops_d(P));
+  }
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inverse_block(AliasD *a, i64 S, i64 k,
                                                      const u64 *Ti, i64 M,
                                                      const NttPrime &P) {
-  const VecOpsD o = vec_ops_d(P);
-  if (M >= kQuotientRootsFrom)
-    inv_depth_first_v4(a, S, k, avx2_mirror_table<true>(Ti, M, P.m.q), o);
-  else
-    inv_depth_first_v4(a, S, k, avx2_mirror_table<false>(Ti, M, P.m.q), o);
+  const u64 q = P.m.q;
+  if (S < 16) {
+    double b[8];
+    __builtin_memcpy(b, a, (size_t)S * sizeof(double));
+    inv_block_words_d(b, S, k, avx2_mirror_table<false>(Ti, M, q),
+                      word_ops_d(P));
+    __builtin_memcpy(a, b, (size_t)S * sizeof(double));
+  } else if (M >= kQuotientRootsFrom) {
+    inv_depth_first_v4(a, S, k, avx2_mirror_table<true>(Ti, M, q),
+                       vec_ops_d(P));
+  } else {
+    inv_depth_first_v4(a, S, k, avx2_mirror_table<false>(Ti, M, q),
+                       vec_ops_d(P));
+  }
 }
 
 // The transforms of M words of doubles below 2q in magnitude, results
 // likewise; the inverse multiplies by M.
 ZP_TARGET_AVX2 static inline void avx2_forward_d(AliasD *a, i64 M, const u64 *T,
                                                  const NttPrime &P) {
-  if (M >= 16) return avx2_forward_block(a, M, 0, T, M, P);
-  double b[8];
-  __builtin_memcpy(b, a, (size_t)M * sizeof(double));
-  fwd_block_words_d(b, M, 0, avx2_table<false>(T, M, P.m.q), word_ops_d(P));
-  __builtin_memcpy(a, b, (size_t)M * sizeof(double));
+  avx2_forward_block(a, M, 0, T, M, P);
 }
 
 ZP_TARGET_AVX2 static inline void avx2_inverse_d(AliasD *a, i64 M,
                                                  const u64 *Ti,
                                                  const NttPrime &P) {
-  if (M >= 16) return avx2_inverse_block(a, M, 0, Ti, M, P);
-  double b[8];
-  __builtin_memcpy(b, a, (size_t)M * sizeof(double));
-  inv_block_words_d(b, M, 0, avx2_mirror_table<false>(Ti, M, P.m.q),
-                    word_ops_d(P));
-  __builtin_memcpy(a, b, (size_t)M * sizeof(double));
+  avx2_inverse_block(a, M, 0, Ti, M, P);
 }
 
 // The rest of a forward transform of M >= 64 words whose top level is

@@ -31,29 +31,6 @@ static inline RootD root_of(u64 w, u64 q) {
   return RootD{s, s / (double)q};
 }
 
-// Block k of S words of the transforms of M words, all levels; blocks of 8
-// words or fewer word by word.
-ZP_TARGET_AVX2 static inline void avx2_fwd_block_k(AliasD *a, i64 S, i64 k,
-                                                   const u64 *T, i64 M,
-                                                   const NttPrime &P) {
-  if (S >= 16) return avx2_forward_block(a, S, k, T, M, P);
-  double b[8];
-  __builtin_memcpy(b, a, (size_t)S * sizeof(double));
-  fwd_block_words_d(b, S, k, avx2_table<false>(T, M, P.m.q), word_ops_d(P));
-  __builtin_memcpy(a, b, (size_t)S * sizeof(double));
-}
-
-ZP_TARGET_AVX2 static inline void avx2_inv_block_k(AliasD *a, i64 S, i64 k,
-                                                   const u64 *Ti, i64 M,
-                                                   const NttPrime &P) {
-  if (S >= 16) return avx2_inverse_block(a, S, k, Ti, M, P);
-  double b[8];
-  __builtin_memcpy(b, a, (size_t)S * sizeof(double));
-  inv_block_words_d(b, S, k, avx2_mirror_table<false>(Ti, M, P.m.q),
-                    word_ops_d(P));
-  __builtin_memcpy(a, b, (size_t)S * sizeof(double));
-}
-
 // Four words x < 2^63 from j on (zero past dA) modulo q, below q / 2 +
 // 2^33 in magnitude: x = h 2^32 + l, h 2^32 by one product.
 ZP_TARGET_AVX2 static inline V4 reduced_at(const i64 *A, i64 dA, i64 j,
@@ -133,16 +110,16 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_load_forward(const i64 *A,
       AliasD *blk = d + b[i].offset;
       fold_reduced_v4(d, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q),
                       m);
-      avx2_fwd_block_k(blk, b[i].size, b[i].index, T, t.M(), P);
+      avx2_forward_block(blk, b[i].size, b[i].index, T, t.M(), P);
     }
-    avx2_fwd_block_k(d, S0, 0, T, t.M(), P);
+    avx2_forward_block(d, S0, 0, T, t.M(), P);
     return;
   }
   for (int i = 0; i < count; i++) {
     AliasD *blk = d + b[i].offset;
     fold_words_v4(A, dA, blk, b[i].size, avx2_block_root(T, b[i].index, q), m,
                   c32);
-    avx2_fwd_block_k(blk, b[i].size, b[i].index, T, t.M(), P);
+    avx2_forward_block(blk, b[i].size, b[i].index, T, t.M(), P);
   }
 }
 
@@ -257,7 +234,7 @@ ZP_TARGET_AVX2 static inline void avx2_truncated_inverse_store(
   TransformBlock b[kMaxBlocks];
   const int count = transform_blocks(t, b);
   for (int i = 0; i < count; i++)
-    avx2_inv_block_k(d + b[i].offset, b[i].size, b[i].index, Ti, t.M(), P);
+    avx2_inverse_block(d + b[i].offset, b[i].size, b[i].index, Ti, t.M(), P);
   avx2_truncated_join(d, n, t, P, Ti, out);
 }
 
